@@ -1,0 +1,107 @@
+#pragma once
+// zib::Engine: the module's one implementation of zib::GameHardware, shared by every plug-in
+// instance of the module, their controls and key handlers.
+//
+// Threads: UI (construction, destruction, taps, buttons, snapshot and flag reads),
+// game (Run, every GameHardware operation, SyncSave), audio (writes its own tap only, never
+// locks here), update (inside updateChecker). No two of the engine's locks are held at once.
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "engine/audio_tap.h"
+#include "engine/display_snapshot.h"
+#include "engine/persistent_values.h"
+#include "engine/update_checker.h"
+#include "game/game_hardware.h"
+
+namespace zib {
+
+struct ButtonState {
+  std::atomic<bool> down{false};
+  std::atomic<bool> latch{false};
+  std::atomic<int32_t> presses{0};
+  int32_t holdPolls = 0; // game thread only
+};
+
+class Engine final : public GameHardware {
+public:
+  Engine();
+  ~Engine() override;
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // GameHardware. Thread: game.
+  bool ReadButton(int button) override;
+  int32_t TakePressCount(int button) override;
+  bool TakeMenuPressed() override;
+  bool IsMenuDown() override;
+  bool TakeTouch(int& x, int& y) override;
+  bool IsAudioActive() override;
+  int ReadLevel() override;
+  int ReadLiveLevel() override;
+  uint32_t ReadValue(int key) override;
+  void WriteValue(int key, uint32_t value) override;
+  uint32_t RandomSeed() override;
+  int CurrentMonth() override;
+  bool UpdateVersionText(char* buffer, int size) override;
+  void OpenUpdatePage() override;
+  int CurrentDay() override;
+
+  // Thread: UI.
+  void AddAudioTap(AudioTap* tap);
+  void RemoveAudioTap(AudioTap* tap);
+  float PeakTapLevel(bool& anyFresh, bool liveOnly);
+  void CopySnapshot(DisplaySnapshot& out);
+  void SetButton(int button, bool down);
+  // Menu has no press count: a down edge sets menuPressed, an up clears menuDown.
+  void SetMenu(bool down);
+  // A display click at pixel (x, y), 0..127 each; replaces one the game has not taken.
+  void SetTouch(int x, int y);
+  bool IsButtonDown(int button) const { return buttons[button].down.load(); }
+  bool IsMenuHeld() const { return menuDown.load(); }
+  int32_t FrameCounter() const { return frameCounter.load(); }
+  int32_t ShownSkin() const { return shownSkin.load(); }
+  int32_t SensitivityMirror() const { return sensitivityMirror.load(); }
+
+  // Thread: game (the destructor's final call excepted). Returns whether it succeeded.
+  bool SyncSave(bool adopt);
+
+private:
+  void Run();
+  bool IsFresh(const AudioTap& tap, int64_t now) const;
+  float HighestLevel(int64_t now, bool liveOnly, bool& anyFresh);
+
+  std::unique_ptr<UpdateChecker> updateChecker;
+  ButtonState buttons[2];
+  std::atomic<bool> menuDown{false};
+  std::atomic<bool> menuPressed{false};
+  std::atomic<int32_t> pendingTouch{-1};
+  std::mutex tapsMutex;
+  std::vector<AudioTap*> taps;
+  std::mutex displayMutex;
+  DisplaySnapshot snapshot;
+  std::atomic<int32_t> frameCounter{0};
+  PersistentValues values{};
+  std::atomic<int32_t> sensitivityMirror{1};
+  std::atomic<int32_t> shownSkin{0};
+  bool dirty = false;
+  uint32_t dirtyMask = 0;
+  int64_t lastSync = 0;
+  std::mutex loopMutex;
+  std::condition_variable loopCv;
+  bool running = true;
+  std::thread gameThread;
+};
+
+// The module's engine, created on first use and shared while anyone holds it. Thread: UI.
+std::shared_ptr<Engine> GetSharedEngine();
+
+// Steady clock in nanoseconds: the one clock of taps, deadlines and freshness.
+int64_t SteadyNanoseconds();
+
+} // namespace zib

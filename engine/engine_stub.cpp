@@ -1,0 +1,2 @@
+// Placeholder until the engine is written.
+#include "engine/engine.h"

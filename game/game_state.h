@@ -1,0 +1,55 @@
+#pragma once
+// The game spine's file-level state. Thread: game only; no locks, no atomics.
+#include <cstdint>
+
+namespace zib {
+
+class GameHardware;
+
+enum GameScreen : int32_t {
+  ScreenIntro = 0,
+  ScreenPet = 1,
+  ScreenMenu = 3,
+  ScreenArcade = 5,
+  ScreenResetConfirm = 6,
+  ScreenCredits = 7,
+  ScreenNekoInvader = 8,
+  ScreenFishyBlox = 9,
+  ScreenLongCat = 10,
+  ScreenIdle = 11,
+  ScreenDeath = 12,
+  ScreenSettings = 13,
+  ScreenStats = 14,
+};
+
+struct GameInput {
+  int32_t a_held_frames = 0;
+  int32_t b_held_frames = 0;
+  int32_t a_press_queue = 0;
+  int32_t b_press_queue = 0;
+  int32_t menu_held_frames = 0;
+  int32_t start_debounce = 0;
+};
+
+struct MenuPositions {
+  int32_t menu_pos = 0;
+  int32_t settings_pos = 0;
+  int32_t arcade_pos = 0;
+  int32_t reset_choice = 1;
+  int32_t step = 0;
+};
+
+extern GameHardware* hardware;
+extern int32_t current_screen;
+extern int32_t drawn_screen;
+extern int32_t frame_delay;
+extern char version_text[16];
+extern int32_t intro_season;
+extern GameInput input;
+extern MenuPositions positions;
+
+// Sensitivity-scaled input levels.
+int32_t scaled_level();
+int32_t scaled_live_level();
+
+} // namespace zib

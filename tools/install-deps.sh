@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages that building, running and testing Zib need. Run as root.
+set -euo pipefail
+packages=(
+  build-essential cmake ninja-build pkg-config git
+  libcairo2-dev libx11-dev libxcursor-dev
+  libcurl4-openssl-dev nlohmann-json3-dev
+  librtaudio-dev librtmidi-dev libjack-jackd2-dev
+  libstb-dev fonts-roboto-unhinted
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xdotool x11-utils jackd2 openssl valgrind python3
+)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  # jackd2 asks about real-time priority on install; answer for it.
+  echo "jackd2 jackd/tweak_rt_limits boolean false" | $SUDO debconf-set-selections
+  $SUDO apt-get update
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+fi
