@@ -52,4 +52,22 @@ extern MenuPositions positions;
 int32_t scaled_level();
 int32_t scaled_live_level();
 
+// Whether the last frame drew the pet screen (any value of drawn_screen that names no screen
+// draws it too).
+bool drawn_as_pet_screen();
+
+// The button idiom of the list screens: one button held for 2 frames or more while the other
+// is up fires once and restarts its count. A steps to the next row, B acts on the selected one;
+// both held do nothing.
+enum ListInput : int32_t { ListNone = 0, ListStep = 1, ListAct = 2 };
+ListInput read_list_buttons();
+
+// MENU: its rows in order (UPDATE only while a newer version is known); returns their count.
+inline constexpr int MaxMenuItems = 6;
+int menu_items(const char* rows[MaxMenuItems]);
+void menu_screen();
+void menu_select();
+// A display click at pixel (x, y), handled on current_screen.
+void handle_touch(int x, int y);
+
 } // namespace zib
