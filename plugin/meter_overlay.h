@@ -1,0 +1,41 @@
+#pragma once
+// The spectrum bars and level meter that the display control draws over the pet screen's free
+// band. Thread: UI. Everything works on the control's own buffers and allocates nothing.
+#include <cstdint>
+
+#include "engine/audio_tap.h"
+#include "plugin/spectrum.h"
+
+namespace zib {
+
+constexpr int DisplaySize = 128;         // display pixels per side; `unpacked` is DisplaySize^2 bytes
+constexpr int OverlayLeft = 48;          // first column of bars and meter
+constexpr int MeterLastColumn = 79;      // last meter offset from OverlayLeft (80 columns)
+constexpr int64_t SpectrumFreshNs = 300'000'000; // a tap older than this shows no spectrum
+constexpr float PeakFallPerDraw = 0.06f;
+constexpr int BarRows = 6;               // bar height for a band value of 1.0
+constexpr double LevelToMeter = 17800.0; // the engine's factor from a tap level to 0..4095
+constexpr double MeterLowest = 10.0;     // lowest meter value that lights anything
+constexpr double MeterRange = 409.5;     // 4095 / 10
+constexpr double PlayingMark = 100.0, LoudMark = 1800.0;
+extern const double SensitivityScale[3]; // LOW, MED, HI
+
+// Meter fill for a meter value: 0..MeterLastColumn, or -1 when nothing is lit (also for NaN).
+int MeterCount(double meterValue);
+// Column offset of a tick mark for a meter value (30 for 100, 68 for 1800).
+int MeterTickOffset(double meterValue);
+// The meter value of a tap level at a sensitivity index (clamped to LOW..HI).
+double MeterValue(float level, int sensitivity);
+
+// Copies the tap's newest SpectrumSize samples, oldest first. Loads writeIndex before the samples,
+// so a block written meanwhile can only mix into the oldest ones.
+void CopyNewestSamples(const AudioTap& tap, float* samples);
+// True while the tap's last block ended less than SpectrumFreshNs before now (a time stamp later
+// than now counts as fresh; 0, no block yet, never does).
+bool IsTapFresh(const AudioTap& tap, int64_t now);
+
+// Lets the bars' peaks follow `bands` and draws bars, ticks and meter into `pixels` (DisplaySize
+// rows of DisplaySize bytes, 1 lit, 0 dark), rows r..r+8; rows outside the display are skipped.
+void DrawOverlayPixels(uint8_t* pixels, int32_t r, const float* bands, float* peaks, int meterCount);
+
+} // namespace zib
