@@ -1,0 +1,134 @@
+// The engine's life: sharing, construction, the game loop and destruction.
+#include "engine/engine.h"
+
+#include <algorithm>
+#include <chrono>
+#include <system_error>
+
+#include "engine/engine_pacing.h"
+#include "engine/save_file.h"
+#include "engine/save_lock.h"
+#include "game/game.h"
+
+namespace zib {
+namespace {
+
+constexpr int64_t SyncIntervalNanoseconds = 5 * NanosecondsPerSecond;
+constexpr const char* CurrentVersion = "1.0.0";
+
+// The module's one engine, alive while anyone holds it. Thread: UI, under SharedEngineMutex.
+std::mutex SharedEngineMutex;
+std::weak_ptr<Engine> SharedEngineRef;
+
+std::filesystem::path UpdateCachePath() { return SavePath().parent_path() / "update.txt"; }
+
+} // namespace
+
+int64_t SteadyNanoseconds() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+std::shared_ptr<Engine> GetSharedEngine() {
+  // The whole construction, lock wait and load included, runs under the mutex so that
+  // instances created at once on several threads all get one engine.
+  std::lock_guard<std::mutex> lock(SharedEngineMutex);
+  if (std::shared_ptr<Engine> engine = SharedEngineRef.lock())
+    return engine;
+  auto engine = std::make_shared<Engine>();
+  SharedEngineRef = engine;
+  return engine;
+}
+
+// Thread: UI. May raise (no data folder, folder not creatable, no thread); whatever was built
+// is then torn down again, the update checker first stopped and joined.
+Engine::Engine() : updateChecker(std::make_unique<UpdateChecker>(UpdateCachePath(), CurrentVersion)) {
+  const std::filesystem::path savePath = SavePath();
+  const std::filesystem::path folder = savePath.parent_path();
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error)
+    throw std::filesystem::filesystem_error("create_directories", folder, error);
+  {
+    // Loads even without the lock: the file is only ever replaced whole.
+    SaveLock lock(LockPathFor(savePath));
+    LoadSave(savePath, values);
+    dirty = false;
+    dirtyMask = 0;
+    sensitivityMirror.store(values[KeyFirstBoot] == FirstBootMarker
+                                ? static_cast<int32_t>(std::min<uint32_t>(values[KeySensitivity], 2))
+                                : 1);
+  }
+  lastSync = SteadyNanoseconds();
+  gameThread = std::thread([this] {
+    // Nothing may leave the thread: an exception from the game ends the loop, not the host.
+    try {
+      Run();
+    } catch (...) {
+    }
+  });
+}
+
+// Thread: whichever drops the last reference (UI), never the game thread, which holds none.
+Engine::~Engine() {
+  {
+    std::lock_guard<std::mutex> lock(loopMutex);
+    running = false;
+  }
+  loopCv.notify_all();
+  if (gameThread.joinable())
+    gameThread.join();
+  if (dirty) {
+    try {
+      SyncSave(false);
+    } catch (...) {
+      // Unsaved changes are lost only when the file cannot be written at all.
+    }
+  }
+  {
+    std::lock_guard<std::mutex> lock(tapsMutex);
+    taps.clear();
+    taps.shrink_to_fit();
+  }
+  updateChecker.reset();
+}
+
+// Thread: game. The loop's frames follow absolute deadlines; only a successful
+// synchronisation moves lastSync, so a failed one is retried after the next frame.
+void Engine::Run() {
+  set_overlay_allowed(true);
+  game_init(this);
+  int64_t deadline = SteadyNanoseconds();
+  std::unique_lock<std::mutex> loop(loopMutex);
+  while (running) {
+    loop.unlock();
+    int32_t delay = game_tick();
+    {
+      std::lock_guard<std::mutex> lock(displayMutex);
+      std::copy_n(frame_buffer(), sizeof snapshot.pixels, snapshot.pixels);
+      snapshot.brightnessByte = display_brightness();
+      snapshot.overlayRow = overlay_row();
+      snapshot.touchEnabled = touch_enabled();
+      int32_t skin = shown_skin();
+      snapshot.skinIndex = skin;
+      shownSkin.store(skin);
+      // The counter wraps; the sum is formed unsigned so the wrap is defined.
+      snapshot.frameNumber =
+          static_cast<int32_t>(static_cast<uint32_t>(frameCounter.fetch_add(1)) + 1u);
+    }
+    int64_t now = SteadyNanoseconds();
+    if (now - lastSync >= SyncIntervalNanoseconds)
+      SyncSave(true);
+    deadline = NextFrameDeadline(deadline, frame_period(delay), now);
+    loop.lock();
+    while (running) {
+      int64_t wait = WaitMilliseconds(deadline, SteadyNanoseconds());
+      if (wait == 0)
+        break;
+      loopCv.wait_for(loop, std::chrono::milliseconds(wait));
+    }
+  }
+}
+
+} // namespace zib

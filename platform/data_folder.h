@@ -1,0 +1,17 @@
+#pragma once
+// Where per-user files live. Thread: any; nothing here caches, every call looks again.
+#include <filesystem>
+
+namespace zib::platform {
+
+// The per-user application-data folder: $XDG_DATA_HOME, else $HOME/.local/share, else the home
+// folder from the user database joined with .local/share. When no home can be found, the
+// per-user temporary folder. Raises std::filesystem::filesystem_error "temp_directory_path" when
+// that cannot be had either.
+std::filesystem::path UserDataFolder();
+
+// A folder of this user's own under $TMPDIR or /tmp, created with mode 0700. Refused (raises
+// "temp_directory_path") when it is not a real folder or another user owns it.
+std::filesystem::path PerUserTemporaryFolder();
+
+} // namespace zib::platform

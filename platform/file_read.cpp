@@ -1,0 +1,45 @@
+#include "platform/file_read.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zib::platform {
+
+bool ReadRegularFile(const std::filesystem::path& path, size_t limit, std::string& out,
+                     bool& truncated) {
+  out.clear();
+  truncated = false;
+  // O_NONBLOCK so that opening a pipe with no writer returns at once; it is refused below.
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0)
+    return false;
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(fd);
+    return false;
+  }
+  char chunk[4096];
+  for (;;) {
+    ssize_t got = read(fd, chunk, sizeof chunk);
+    if (got < 0) {
+      if (errno == EINTR)
+        continue;
+      break; // what was read so far stands
+    }
+    if (got == 0)
+      break;
+    size_t room = limit - out.size();
+    if (static_cast<size_t>(got) > room) {
+      out.append(chunk, room);
+      truncated = true;
+      break;
+    }
+    out.append(chunk, static_cast<size_t>(got));
+  }
+  close(fd);
+  return true;
+}
+
+} // namespace zib::platform

@@ -1,0 +1,27 @@
+#include "platform/local_time.h"
+
+#include <ctime>
+
+namespace zib::platform {
+
+LocalDate LocalDateNow() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  if (localtime_r(&now, &local) == nullptr)
+    return {};
+  return LocalDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+int64_t DaysSinceEpoch(const LocalDate& date) {
+  // Counts in 400-year eras of 146097 days, with years starting in March so that the leap day
+  // falls at the end of a year.
+  int64_t year = date.year - (date.month <= 2 ? 1 : 0);
+  int64_t era = (year >= 0 ? year : year - 399) / 400;
+  int64_t yearOfEra = year - era * 400;
+  int64_t monthFromMarch = date.month > 2 ? date.month - 3 : date.month + 9;
+  int64_t dayOfYear = (153 * monthFromMarch + 2) / 5 + date.day - 1;
+  int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  return era * 146097 + dayOfEra - 719468;
+}
+
+} // namespace zib::platform

@@ -1,0 +1,23 @@
+#pragma once
+// An exclusive lock between processes and between engines of one process, held as an open
+// file with flock on it. The kernel drops the lock when its holder's process ends, so a lock
+// file left on disk by a crash never blocks anyone. Thread: any; a handle is used by one thread.
+#include <filesystem>
+
+namespace zib::platform {
+
+struct LockFileHandle {
+  int fd = -1;
+  std::filesystem::path path;
+  bool Valid() const { return fd >= 0; }
+};
+
+// One attempt, no waiting: creates the file when missing (mode 0600) and locks it. Returns an
+// invalid handle when another holder has it or the file cannot be opened.
+LockFileHandle TryLockFile(const std::filesystem::path& path);
+
+// Deletes the lock file, then releases the lock by closing it. Invalid handles are ignored;
+// the handle is invalid afterwards.
+void ReleaseLockFile(LockFileHandle& handle);
+
+} // namespace zib::platform

@@ -1,0 +1,48 @@
+#pragma once
+// An engine on its own data folder, with the game replaced by the fake game, and shorthands
+// for running the game's side of the engine on the real game thread.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "data_home.h"
+#include "engine/engine.h"
+#include "fake_game.h"
+
+class EngineTest : public ::testing::Test {
+protected:
+  // Thread: test (standing in for the UI thread); the body runs on the game thread.
+  template <typename Body> auto OnGame(zib::Engine& e, Body body) {
+    using Result = decltype(body(*static_cast<zib::GameHardware*>(nullptr)));
+    if constexpr (std::is_void_v<Result>) {
+      fake_game::RunOnGameThread(e, [&](fake_game::GameThreadState& g) { body(*g.hardware); });
+    } else {
+      Result result{};
+      fake_game::RunOnGameThread(e, [&](fake_game::GameThreadState& g) { result = body(*g.hardware); });
+      return result;
+    }
+  }
+  uint32_t Value(zib::Engine& e, int key) {
+    return OnGame(e, [key](zib::GameHardware& hw) { return hw.ReadValue(key); });
+  }
+  void Write(zib::Engine& e, int key, uint32_t value) {
+    OnGame(e, [=](zib::GameHardware& hw) { hw.WriteValue(key, value); });
+  }
+  bool Sync(zib::Engine& e, bool adopt = true) {
+    return OnGame(e, [&](zib::GameHardware&) { return e.SyncSave(adopt); });
+  }
+  // Waits (up to a minute, polling) until done() holds; false when it never did.
+  template <typename Done> static bool Eventually(Done done) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > until)
+        return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+  }
+
+  DataHome home;
+};
