@@ -1,0 +1,69 @@
+#pragma once
+// iplug::IPlugAPPHost: the standalone shell. It creates the one plug-in instance, reads its
+// settings, opens the MIDI ports and a duplex audio stream, shows the editor in a top-level
+// window and runs the window's loop. Without an audio server or device it says so on the
+// error stream and runs with the window alone.
+// Thread: UI, but for the audio callback (the device's real-time thread).
+#include <memory>
+#include <string>
+
+#include "framework/app/app_settings.h"
+#include "framework/app/iplug_app.h"
+#include "framework/igraphics/x11_window.h"
+
+class RtAudio;
+class RtMidiIn;
+class RtMidiOut;
+
+namespace iplug {
+
+class IPlugAPPHost {
+public:
+  // Creates the plug-in through CreatePlugin; its failure propagates as an exception.
+  IPlugAPPHost();
+  // Stops audio, closes the ports and the editor, then destroys the plug-in.
+  ~IPlugAPPHost();
+  IPlugAPPHost(const IPlugAPPHost&) = delete;
+  IPlugAPPHost& operator=(const IPlugAPPHost&) = delete;
+
+  IPlugAPP& GetPlug() const { return *plug; }
+  const AppSettings& GetSettings() const { return settings; }
+  void LoadSettings();
+  void SetSettings(const AppSettings& s) { settings = s; }
+
+  // Each returns false with the reason in `message`; the program goes on without it.
+  bool OpenMidi(std::string& message);
+  bool StartAudio(std::string& message);
+  void StopAudio();
+  bool IsAudioRunning() const { return audio != nullptr; }
+  int AudioInputs() const { return nInputs; }
+  int AudioOutputs() const { return nOutputs; }
+  unsigned AudioSampleRate() const { return sampleRate; }
+
+  // Opens the editor in a top-level window titled with the plug-in's name.
+  bool OpenWindow(std::string& message);
+  // Runs the window until the user closes it.
+  void RunUntilClosed();
+  igraphics::X11Window& GetWindow() { return window; }
+
+private:
+  bool TryAudioApi(int api, std::string& reason);
+  // Thread: audio. No lock, no allocation.
+  static int AudioCallback(void* output, void* input, unsigned int nFrames, double streamTime,
+                           unsigned int status, void* user);
+
+  std::unique_ptr<IPlugAPP> plug;
+  AppSettings settings;
+  std::unique_ptr<RtAudio> audio;
+  std::unique_ptr<RtMidiIn> midiIn;
+  std::unique_ptr<RtMidiOut> midiOut;
+  igraphics::X11Window window;
+  int nInputs = 0;  // fixed while the stream runs
+  int nOutputs = 0;
+  unsigned sampleRate = 0;
+};
+
+// The standalone program's entry: returns the process exit code.
+int AppMain(int argc, char** argv);
+
+} // namespace iplug

@@ -1,0 +1,89 @@
+#include "framework/app/app_settings.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace iplug {
+namespace {
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+    s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+    s.remove_suffix(1);
+  return s;
+}
+
+void ReadCount(std::string_view text, unsigned& value, unsigned low, unsigned high) {
+  unsigned parsed = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
+  if (error == std::errc() && end == text.data() + text.size() && parsed >= low && parsed <= high)
+    value = parsed;
+}
+
+} // namespace
+
+AppSettings ParseAppSettings(std::string_view text) {
+  AppSettings s;
+  while (!text.empty()) {
+    const size_t eol = text.find('\n');
+    std::string_view line = Trim(text.substr(0, eol));
+    text = eol == std::string_view::npos ? std::string_view() : text.substr(eol + 1);
+    if (line.empty() || line.front() == '#')
+      continue;
+    const size_t eq = line.find('=');
+    if (eq == std::string_view::npos)
+      continue;
+    const std::string_view key = Trim(line.substr(0, eq));
+    const std::string_view value = Trim(line.substr(eq + 1));
+    if (key == "audio_api") {
+      if (value == "auto" || value == "jack" || value == "pulse" || value == "alsa")
+        s.audioApi = value;
+    } else if (key == "input_device")
+      s.inputDevice = value;
+    else if (key == "output_device")
+      s.outputDevice = value;
+    else if (key == "sample_rate")
+      ReadCount(value, s.sampleRate, 8000, 384000);
+    else if (key == "buffer_frames")
+      ReadCount(value, s.bufferFrames, 16, 8192);
+    else if (key == "midi_input")
+      s.midiInput = value;
+    else if (key == "midi_output")
+      s.midiOutput = value;
+  }
+  return s;
+}
+
+AppSettings ReadAppSettings(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in)
+    return {};
+  std::ostringstream text;
+  text << in.rdbuf();
+  return ParseAppSettings(text.str());
+}
+
+std::string AppSettingsPath(const char* productName) {
+  std::string base;
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/')
+    base = xdg;
+  else {
+    const char* home = std::getenv("HOME");
+    if (!home || !home[0]) {
+      const passwd* pw = getpwuid(getuid());
+      home = pw ? pw->pw_dir : nullptr;
+    }
+    if (!home || !home[0])
+      return {};
+    base = std::string(home) + "/.config";
+  }
+  return base + "/" + productName + "/settings.ini";
+}
+
+} // namespace iplug

@@ -1,0 +1,25 @@
+#pragma once
+// The standalone shell's own settings: which audio back end and devices, the sample rate and
+// block size, and the MIDI ports. A text file of "key=value" lines; '#' starts a comment.
+// A missing file, key or unreadable value leaves the default.
+#include <string>
+#include <string_view>
+
+namespace iplug {
+
+struct AppSettings {
+  std::string audioApi = "auto"; // auto (JACK, then PulseAudio, then ALSA), jack, pulse or alsa
+  std::string inputDevice;       // device name; empty: the back end's default
+  std::string outputDevice;
+  unsigned sampleRate = 48000;   // used when the device offers it, else the device's own rate
+  unsigned bufferFrames = 256;
+  std::string midiInput;         // port name; empty: no port
+  std::string midiOutput;
+};
+
+AppSettings ParseAppSettings(std::string_view text);
+AppSettings ReadAppSettings(const std::string& path);
+// <XDG_CONFIG_HOME or ~/.config>/<product>/settings.ini; empty when no home can be found.
+std::string AppSettingsPath(const char* productName);
+
+} // namespace iplug

@@ -1,0 +1,47 @@
+#include "framework/igraphics/ibitmap.h"
+
+#include <cairo.h>
+
+namespace iplug::igraphics {
+
+void ConvertRGBAToCairoRow(const uint8_t* rgba, uint32_t* argb, int width) {
+  for (int x = 0; x < width; ++x, rgba += 4) {
+    const uint32_t a = rgba[3];
+    uint32_t r = rgba[0], g = rgba[1], b = rgba[2];
+    if (a != 255) {
+      r = (r * a + 127) / 255;
+      g = (g * a + 127) / 255;
+      b = (b * a + 127) / 255;
+    }
+    argb[x] = (a << 24) | (r << 16) | (g << 8) | b;
+  }
+}
+
+IBitmap IBitmap::FromRGBA(const uint8_t* rgba, int w, int h, int stride, float scale, int nFrames,
+                          bool framesAreHorizontal) {
+  IBitmap bitmap;
+  if (!rgba || w <= 0 || h <= 0)
+    return bitmap;
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(s);
+    return bitmap;
+  }
+  if (stride <= 0)
+    stride = w * 4;
+  cairo_surface_flush(s);
+  uint8_t* data = cairo_image_surface_get_data(s);
+  const int destStride = cairo_image_surface_get_stride(s);
+  for (int y = 0; y < h; ++y)
+    ConvertRGBAToCairoRow(rgba + y * stride, reinterpret_cast<uint32_t*>(data + y * destStride), w);
+  cairo_surface_mark_dirty(s);
+  bitmap.surface = std::shared_ptr<cairo_surface_t>(s, cairo_surface_destroy);
+  bitmap.width = w;
+  bitmap.height = h;
+  bitmap.scale = scale > 0.0f ? scale : 1.0f;
+  bitmap.nFrames = nFrames > 0 ? nFrames : 1;
+  bitmap.framesAreHorizontal = framesAreHorizontal;
+  return bitmap;
+}
+
+} // namespace iplug::igraphics

@@ -1,0 +1,71 @@
+#pragma once
+// iplug::igraphics::IControl: the base of everything attached to a graphics context.
+// Thread: UI, every operation.
+#include <functional>
+#include <string>
+
+#include "framework/igraphics/igraphics_types.h"
+
+namespace iplug::igraphics {
+
+class IGraphics;
+class IControl;
+
+using IActionFunction = std::function<void(IControl*)>;
+inline constexpr int kNoParameter = -1;
+
+class IControl {
+public:
+  explicit IControl(const IRECT& bounds, int paramIdx = kNoParameter,
+                    IActionFunction actionFunc = nullptr);
+  virtual ~IControl();
+  IControl(const IControl&) = delete;
+  IControl& operator=(const IControl&) = delete;
+
+  // Mouse positions are design coordinates. A press goes to the topmost control under the
+  // pointer that does not ignore the mouse; its release goes to the same control.
+  virtual void OnMouseDown(float x, float y, const IMouseMod& mod);
+  virtual void OnMouseUp(float x, float y, const IMouseMod& mod);
+  virtual void OnMouseDrag(float x, float y, float dX, float dY, const IMouseMod& mod);
+  virtual void OnMouseOver(float x, float y, const IMouseMod& mod);
+  virtual void OnMouseOut();
+  // Keys go first to the control under the pointer; false passes them on to the key handler.
+  virtual bool OnKeyDown(float x, float y, const IKeyPress& key);
+  virtual bool OnKeyUp(float x, float y, const IKeyPress& key);
+  // Paints the control; the context clips to the region being repainted.
+  virtual void Draw(IGraphics& g) = 0;
+  // Asked before every repaint; the base answers whether SetDirty was called since the last draw.
+  virtual bool IsDirty();
+  // The graphics context was resized (its scale changed); bounds stay in design coordinates.
+  virtual void OnResize() {}
+
+  void SetDirty() { dirty = true; }
+  void SetClean() { dirty = false; }
+  const IRECT& GetRECT() const { return rect; }
+  void SetRECT(const IRECT& bounds);
+  bool GetIgnoreMouse() const { return ignoreMouse; }
+  void SetIgnoreMouse(bool ignore) { ignoreMouse = ignore; }
+  bool GetMouseIsOver() const { return mouseIsOver; }
+  int GetParamIdx() const { return paramIdx; }
+  int GetTag() const { return tag; }
+  const std::string& GetGroup() const { return group; }
+  const std::string& GetTooltip() const { return tooltip; }
+  void SetTooltip(const char* text) { tooltip = text ? text : ""; }
+  // The graphics context the control is attached to, or null before attaching.
+  IGraphics* GetUI() const { return graphics; }
+
+private:
+  friend class IGraphics;
+  IRECT rect;
+  int paramIdx;
+  IActionFunction actionFunc;
+  IGraphics* graphics = nullptr;
+  int tag = -1;
+  std::string group;
+  std::string tooltip;
+  bool dirty = true;
+  bool ignoreMouse = false;
+  bool mouseIsOver = false;
+};
+
+} // namespace iplug::igraphics

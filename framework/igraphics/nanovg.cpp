@@ -1,0 +1,182 @@
+#include "framework/igraphics/nanovg.h"
+
+#include <cairo.h>
+
+#include <cmath>
+#include <vector>
+
+#include "framework/igraphics/ibitmap.h"
+
+struct NVGcontext {
+  struct Image {
+    cairo_surface_t* surface = nullptr; // null: slot free
+    int width = 0;
+    int height = 0;
+  };
+  cairo_t* target = nullptr;
+  std::vector<Image> images; // handle = index + 1
+  NVGpaint fillPaint;
+  bool antiAlias = true;
+};
+
+namespace {
+
+NVGcontext::Image* FindImage(NVGcontext* ctx, int image) {
+  if (!ctx || image <= 0 || image > static_cast<int>(ctx->images.size()))
+    return nullptr;
+  NVGcontext::Image& slot = ctx->images[image - 1];
+  return slot.surface ? &slot : nullptr;
+}
+
+void CopyTexels(NVGcontext::Image& image, const unsigned char* data) {
+  cairo_surface_flush(image.surface);
+  unsigned char* dest = cairo_image_surface_get_data(image.surface);
+  const int stride = cairo_image_surface_get_stride(image.surface);
+  for (int y = 0; y < image.height; ++y)
+    iplug::igraphics::ConvertRGBAToCairoRow(data + static_cast<size_t>(y) * image.width * 4,
+                                            reinterpret_cast<uint32_t*>(dest + y * stride), image.width);
+  cairo_surface_mark_dirty(image.surface);
+}
+
+} // namespace
+
+int nvgCreateImageRGBA(NVGcontext* ctx, int w, int h, int, const unsigned char* data) {
+  if (!ctx || w <= 0 || h <= 0 || !data)
+    return 0;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    return 0;
+  }
+  NVGcontext::Image image{surface, w, h};
+  CopyTexels(image, data);
+  for (size_t i = 0; i < ctx->images.size(); ++i) {
+    if (!ctx->images[i].surface) {
+      ctx->images[i] = image;
+      return static_cast<int>(i) + 1;
+    }
+  }
+  ctx->images.push_back(image);
+  return static_cast<int>(ctx->images.size());
+}
+
+void nvgUpdateImage(NVGcontext* ctx, int image, const unsigned char* data) {
+  if (NVGcontext::Image* found = FindImage(ctx, image); found && data)
+    CopyTexels(*found, data);
+}
+
+void nvgImageSize(NVGcontext* ctx, int image, int* w, int* h) {
+  if (NVGcontext::Image* found = FindImage(ctx, image)) {
+    if (w)
+      *w = found->width;
+    if (h)
+      *h = found->height;
+  }
+}
+
+void nvgDeleteImage(NVGcontext* ctx, int image) {
+  if (NVGcontext::Image* found = FindImage(ctx, image)) {
+    cairo_surface_destroy(found->surface);
+    *found = {};
+  }
+}
+
+NVGpaint nvgImagePattern(NVGcontext*, float ox, float oy, float ex, float ey, float angle, int image,
+                         float alpha) {
+  NVGpaint paint;
+  const float cs = std::cos(angle), sn = std::sin(angle);
+  paint.xform[0] = cs;
+  paint.xform[1] = sn;
+  paint.xform[2] = -sn;
+  paint.xform[3] = cs;
+  paint.xform[4] = ox;
+  paint.xform[5] = oy;
+  paint.extent[0] = ex;
+  paint.extent[1] = ey;
+  paint.image = image;
+  paint.alpha = alpha;
+  return paint;
+}
+
+void nvgShapeAntiAlias(NVGcontext* ctx, int enabled) {
+  if (ctx)
+    ctx->antiAlias = enabled != 0;
+}
+
+void nvgBeginPath(NVGcontext* ctx) {
+  if (ctx && ctx->target)
+    cairo_new_path(ctx->target);
+}
+
+void nvgRect(NVGcontext* ctx, float x, float y, float w, float h) {
+  if (ctx && ctx->target)
+    cairo_rectangle(ctx->target, x, y, w, h);
+}
+
+void nvgFillPaint(NVGcontext* ctx, NVGpaint paint) {
+  if (ctx)
+    ctx->fillPaint = paint;
+}
+
+void nvgFill(NVGcontext* ctx) {
+  if (!ctx || !ctx->target)
+    return;
+  NVGcontext::Image* image = FindImage(ctx, ctx->fillPaint.image);
+  const NVGpaint& p = ctx->fillPaint;
+  if (!image || p.extent[0] <= 0.0f || p.extent[1] <= 0.0f)
+    return;
+  cairo_t* cr = ctx->target;
+  cairo_save(cr);
+  cairo_pattern_t* pattern = cairo_pattern_create_for_surface(image->surface);
+  // Pattern matrices map drawing space to image space: invert "image -> extent -> xform".
+  cairo_matrix_t m;
+  cairo_matrix_init(&m, p.xform[0], p.xform[1], p.xform[2], p.xform[3], p.xform[4], p.xform[5]);
+  cairo_matrix_scale(&m, p.extent[0] / image->width, p.extent[1] / image->height);
+  if (cairo_matrix_invert(&m) == CAIRO_STATUS_SUCCESS) {
+    cairo_pattern_set_matrix(pattern, &m);
+    cairo_pattern_set_filter(pattern, CAIRO_FILTER_BILINEAR);
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+    cairo_set_source(cr, pattern);
+    cairo_set_antialias(cr, ctx->antiAlias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+    if (p.alpha >= 1.0f)
+      cairo_fill_preserve(cr);
+    else {
+      cairo_clip_preserve(cr);
+      cairo_paint_with_alpha(cr, p.alpha);
+    }
+  }
+  cairo_pattern_destroy(pattern);
+  cairo_restore(cr); // keeps the path, as a NanoVG fill does
+}
+
+namespace iplug::igraphics {
+
+NVGcontext* CreateImageLayer(cairo_t* target) {
+  auto* ctx = new NVGcontext;
+  ctx->target = target;
+  return ctx;
+}
+
+void DestroyImageLayer(NVGcontext* ctx) {
+  if (!ctx)
+    return;
+  for (NVGcontext::Image& image : ctx->images) {
+    if (image.surface)
+      cairo_surface_destroy(image.surface);
+  }
+  delete ctx;
+}
+
+void SetImageLayerTarget(NVGcontext* ctx, cairo_t* target) {
+  if (ctx)
+    ctx->target = target;
+}
+
+int ImageLayerImageCount(const NVGcontext* ctx) {
+  int count = 0;
+  for (const NVGcontext::Image& image : ctx->images)
+    count += image.surface != nullptr;
+  return count;
+}
+
+} // namespace iplug::igraphics

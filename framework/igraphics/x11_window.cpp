@@ -1,0 +1,336 @@
+#include "framework/igraphics/x11_window.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/cursorfont.h>
+#include <X11/keysym.h>
+#include <cairo.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace iplug::igraphics {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto IdlePeriod = std::chrono::milliseconds(20);
+
+IMouseMod ModifiersFrom(unsigned int state, unsigned int button) {
+  IMouseMod mod;
+  mod.L = button == Button1 || (state & Button1Mask);
+  mod.R = button == Button3 || (state & Button3Mask);
+  mod.S = state & ShiftMask;
+  mod.C = state & ControlMask;
+  mod.A = state & Mod1Mask;
+  return mod;
+}
+
+} // namespace
+
+int VirtualKeyFromKeysym(unsigned long keysym) {
+  if (keysym >= XK_a && keysym <= XK_z)
+    return 'A' + static_cast<int>(keysym - XK_a);
+  if (keysym >= XK_A && keysym <= XK_Z)
+    return 'A' + static_cast<int>(keysym - XK_A);
+  if (keysym >= XK_0 && keysym <= XK_9)
+    return '0' + static_cast<int>(keysym - XK_0);
+  if (keysym >= XK_F1 && keysym <= XK_F12)
+    return vk::F1 + static_cast<int>(keysym - XK_F1);
+  switch (keysym) {
+  case XK_BackSpace: return vk::Back;
+  case XK_Tab: return vk::Tab;
+  case XK_Return:
+  case XK_KP_Enter: return vk::Return;
+  case XK_Shift_L:
+  case XK_Shift_R: return vk::Shift;
+  case XK_Control_L:
+  case XK_Control_R: return vk::Control;
+  case XK_Alt_L:
+  case XK_Alt_R: return vk::Menu;
+  case XK_Escape: return vk::Escape;
+  case XK_space: return vk::Space;
+  case XK_Prior: return vk::PageUp;
+  case XK_Next: return vk::PageDown;
+  case XK_End: return vk::End;
+  case XK_Home: return vk::Home;
+  case XK_Left: return vk::Left;
+  case XK_Up: return vk::Up;
+  case XK_Right: return vk::Right;
+  case XK_Down: return vk::Down;
+  case XK_Delete: return vk::Delete;
+  default: return 0;
+  }
+}
+
+X11Window::X11Window() = default;
+
+X11Window::~X11Window() { Close(); }
+
+bool X11Window::Open(IGraphics& g, unsigned long parent, const char* title, std::string& error) {
+  Close();
+  display = XOpenDisplay(nullptr);
+  if (!display) {
+    error = "cannot open the X display";
+    const char* name = std::getenv("DISPLAY");
+    error += name ? std::string(" \"") + name + "\"" : std::string(" (DISPLAY is not set)");
+    return false;
+  }
+  const int screen = DefaultScreen(display);
+  XVisualInfo info;
+  if (!XMatchVisualInfo(display, screen, 24, TrueColor, &info) || info.red_mask != 0xff0000 ||
+      info.green_mask != 0xff00 || info.blue_mask != 0xff) {
+    error = "the X display offers no 24-bit true-colour visual";
+    XCloseDisplay(display);
+    display = nullptr;
+    return false;
+  }
+  graphics = &g;
+  embedded = parent != 0;
+  closeRequested = false;
+  visual = info.visual;
+  const Window root = RootWindow(display, screen);
+  colormap = XCreateColormap(display, root, info.visual, AllocNone);
+  XSetWindowAttributes attrs{};
+  attrs.colormap = colormap;
+  attrs.background_pixel = 0;
+  attrs.border_pixel = 0;
+  attrs.event_mask = ExposureMask | StructureNotifyMask | ButtonPressMask | ButtonReleaseMask |
+                     PointerMotionMask | EnterWindowMask | LeaveWindowMask | KeyPressMask |
+                     KeyReleaseMask | FocusChangeMask;
+  const int w = g.WindowWidth(), h = g.WindowHeight();
+  int x = 0, y = 0;
+  if (!embedded) {
+    x = std::max(0, (DisplayWidth(display, screen) - w) / 2);
+    y = std::max(0, (DisplayHeight(display, screen) - h) / 2);
+  }
+  window = XCreateWindow(display, embedded ? parent : root, x, y, w, h, 0, 24, InputOutput,
+                         info.visual, CWColormap | CWBackPixel | CWBorderPixel | CWEventMask, &attrs);
+  if (!embedded) {
+    XStoreName(display, window, title ? title : "");
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
+    if (title)
+      XChangeProperty(display, window, netName, utf8, 8, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(title), static_cast<int>(std::strlen(title)));
+    XSizeHints* hints = XAllocSizeHints();
+    hints->flags = PPosition | PSize;
+    hints->x = x;
+    hints->y = y;
+    hints->width = w;
+    hints->height = h;
+    XSetWMNormalHints(display, window, hints);
+    XFree(hints);
+    deleteAtom = XInternAtom(display, "WM_DELETE_WINDOW", False);
+    Atom protocols[] = {static_cast<Atom>(deleteAtom)};
+    XSetWMProtocols(display, window, protocols, 1);
+  }
+  gc = XCreateGC(display, window, 0, nullptr);
+  cursors[0] = XCreateFontCursor(display, XC_left_ptr);
+  cursors[1] = XCreateFontCursor(display, XC_hand2);
+  Bool supported = False;
+  XkbSetDetectableAutoRepeat(display, True, &supported); // held keys: one press, one release
+  graphics->SetWindowBackend(this);
+  graphics->SetAllControlsDirty();
+  XMapWindow(display, window);
+  XFlush(display);
+  return true;
+}
+
+void X11Window::Close() {
+  if (!display)
+    return;
+  if (graphics)
+    graphics->SetWindowBackend(nullptr);
+  graphics = nullptr;
+  imageSurface = nullptr;
+  for (unsigned long& c : cursors) {
+    if (c)
+      XFreeCursor(display, c);
+    c = 0;
+  }
+  if (gc)
+    XFreeGC(display, static_cast<GC>(gc));
+  gc = nullptr;
+  if (window)
+    XDestroyWindow(display, window);
+  window = 0;
+  if (colormap)
+    XFreeColormap(display, colormap);
+  colormap = 0;
+  XCloseDisplay(display);
+  display = nullptr;
+}
+
+int X11Window::GetConnectionFd() const { return display ? ConnectionNumber(display) : -1; }
+
+void X11Window::PumpEvents() {
+  while (display && XPending(display) > 0) {
+    XEvent event;
+    XNextEvent(display, &event);
+    HandleEvent(&event);
+  }
+}
+
+void X11Window::HandleEvent(void* raw) {
+  XEvent& e = *static_cast<XEvent*>(raw);
+  if (!graphics || e.xany.window != window)
+    return;
+  switch (e.type) {
+  case Expose:
+    exposed.push_back({e.xexpose.x, e.xexpose.y, e.xexpose.width, e.xexpose.height});
+    break;
+  case ConfigureNotify:
+    graphics->OnWindowResize(e.xconfigure.width, e.xconfigure.height);
+    break;
+  case ButtonPress:
+    if (e.xbutton.button >= Button1 && e.xbutton.button <= Button3) {
+      if (embedded)
+        XSetInputFocus(display, window, RevertToParent, CurrentTime);
+      pointerX = static_cast<float>(e.xbutton.x);
+      pointerY = static_cast<float>(e.xbutton.y);
+      graphics->OnMouseDown(pointerX, pointerY, ModifiersFrom(e.xbutton.state, e.xbutton.button));
+    }
+    break;
+  case ButtonRelease:
+    if (e.xbutton.button >= Button1 && e.xbutton.button <= Button3) {
+      pointerX = static_cast<float>(e.xbutton.x);
+      pointerY = static_cast<float>(e.xbutton.y);
+      graphics->OnMouseUp(pointerX, pointerY, ModifiersFrom(e.xbutton.state, e.xbutton.button));
+    }
+    break;
+  case MotionNotify:
+  case EnterNotify:
+    pointerX = static_cast<float>(e.type == MotionNotify ? e.xmotion.x : e.xcrossing.x);
+    pointerY = static_cast<float>(e.type == MotionNotify ? e.xmotion.y : e.xcrossing.y);
+    graphics->OnMouseMove(pointerX, pointerY, ModifiersFrom(e.xmotion.state, 0));
+    break;
+  case LeaveNotify:
+    if (e.xcrossing.mode == NotifyNormal)
+      graphics->OnMouseOut();
+    break;
+  case KeyPress:
+  case KeyRelease: {
+    char text[8] = {};
+    KeySym keysym = 0;
+    XLookupString(&e.xkey, text, sizeof text - 1, &keysym, nullptr);
+    const KeySym plain = XLookupKeysym(&e.xkey, 0);
+    const unsigned int state = e.xkey.state;
+    const IKeyPress key(text, VirtualKeyFromKeysym(plain ? plain : keysym), state & ShiftMask,
+                        state & ControlMask, state & Mod1Mask);
+    if (e.type == KeyPress)
+      graphics->OnKeyDown(pointerX, pointerY, key);
+    else
+      graphics->OnKeyUp(pointerX, pointerY, key);
+    break;
+  }
+  case ClientMessage:
+    if (static_cast<unsigned long>(e.xclient.data.l[0]) == deleteAtom)
+      closeRequested = true;
+    break;
+  case DestroyNotify:
+    window = 0;
+    closeRequested = true;
+    break;
+  default:
+    break;
+  }
+}
+
+void X11Window::UpdateImage() {
+  cairo_surface_t* surface = graphics->GetSurface();
+  if (imageSurface == surface)
+    return;
+  imageHeader.assign(sizeof(XImage), 0);
+  XImage* image = reinterpret_cast<XImage*>(imageHeader.data());
+  image->width = cairo_image_surface_get_width(surface);
+  image->height = cairo_image_surface_get_height(surface);
+  image->format = ZPixmap;
+  image->data = reinterpret_cast<char*>(cairo_image_surface_get_data(surface));
+  image->byte_order = LSBFirst; // Cairo keeps native-endian 0x00RRGGBB words; x86-64 is LSB first
+  image->bitmap_unit = 32;
+  image->bitmap_bit_order = LSBFirst;
+  image->bitmap_pad = 32;
+  image->depth = 24;
+  image->bytes_per_line = cairo_image_surface_get_stride(surface);
+  image->bits_per_pixel = 32;
+  image->red_mask = 0xff0000;
+  image->green_mask = 0xff00;
+  image->blue_mask = 0xff;
+  XInitImage(image);
+  imageSurface = surface;
+}
+
+void X11Window::Show(const PixelRect& r) {
+  XImage* image = reinterpret_cast<XImage*>(imageHeader.data());
+  const int x = std::clamp(r.x, 0, image->width), y = std::clamp(r.y, 0, image->height);
+  const int w = std::min(r.x + r.w, image->width) - x, h = std::min(r.y + r.h, image->height) - y;
+  if (w > 0 && h > 0)
+    XPutImage(display, window, static_cast<GC>(gc), image, x, y, x, y, w, h);
+}
+
+void X11Window::Tick() {
+  if (!display || !window || !graphics)
+    return;
+  painted.clear();
+  graphics->PaintDirty(painted);
+  if (painted.empty() && exposed.empty())
+    return;
+  UpdateImage();
+  for (const PixelRect& r : painted)
+    Show(r);
+  for (const PixelRect& r : exposed)
+    Show(r);
+  exposed.clear();
+  XFlush(display);
+}
+
+void X11Window::RunUntilClosed(const std::function<void()>& onIdle) {
+  const auto framePeriod = std::chrono::nanoseconds(1'000'000'000 / std::max(1, graphics ? graphics->FPS() : 60));
+  auto nextFrame = Clock::now();
+  auto nextIdle = nextFrame + IdlePeriod;
+  while (display && window && !closeRequested) {
+    PumpEvents();
+    if (closeRequested || !window)
+      break;
+    auto now = Clock::now();
+    if (now >= nextFrame) {
+      Tick();
+      nextFrame += framePeriod;
+      if (nextFrame < now) // far behind: skip frames rather than catch up
+        nextFrame = now + framePeriod;
+    }
+    if (now >= nextIdle) {
+      if (onIdle)
+        onIdle();
+      nextIdle += IdlePeriod;
+      if (nextIdle < now)
+        nextIdle = now + IdlePeriod;
+    }
+    if (XPending(display) > 0)
+      continue;
+    now = Clock::now();
+    const auto wait = std::min(nextFrame, nextIdle) - now;
+    const int ms = static_cast<int>(std::max<int64_t>(0, std::chrono::ceil<std::chrono::milliseconds>(wait).count()));
+    pollfd fd{ConnectionNumber(display), POLLIN, 0};
+    poll(&fd, 1, ms);
+  }
+}
+
+void X11Window::SetCursor(ECursor cursor) {
+  if (display && window) {
+    XDefineCursor(display, window, cursors[cursor == ECursor::HAND ? 1 : 0]);
+    XFlush(display);
+  }
+}
+
+void X11Window::RequestSize(int width, int height) {
+  if (display && window && width > 0 && height > 0) {
+    XResizeWindow(display, window, width, height);
+    XFlush(display);
+  }
+}
+
+} // namespace iplug::igraphics

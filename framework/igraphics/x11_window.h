@@ -1,0 +1,73 @@
+#pragma once
+// iplug::igraphics::X11Window: shows a graphics context in an X11 window, either top-level
+// (the standalone program) or as a child of a host's window. It has no thread of its own:
+// the standalone runs RunUntilClosed; a plug-in host's run loop watches GetConnectionFd,
+// calls PumpEvents when it is readable and Tick from its timer.
+// Thread: UI, every operation (one thread per window; the window owns its own connection).
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "framework/igraphics/igraphics.h"
+
+typedef struct _XDisplay Display;
+
+namespace iplug::igraphics {
+
+class X11Window final : public IWindowBackend {
+public:
+  X11Window();
+  ~X11Window() override;
+  X11Window(const X11Window&) = delete;
+  X11Window& operator=(const X11Window&) = delete;
+
+  // Opens a window of the context's pixel size: top-level and titled `title` when parent is
+  // 0, else a child of the X11 window `parent`. False, with the reason in `error`, when no
+  // display can be reached or the window cannot be made.
+  bool Open(IGraphics& graphics, unsigned long parent, const char* title, std::string& error);
+  // Destroys the window; the graphics context is the caller's.
+  void Close();
+  bool IsOpen() const { return display != nullptr; }
+  // The user asked the window manager to close the top-level window.
+  bool CloseRequested() const { return closeRequested; }
+  unsigned long GetWindowId() const { return window; }
+  int GetConnectionFd() const;
+
+  // Handles every pending event without waiting.
+  void PumpEvents();
+  // One frame: repaints what is dirty and shows it, with any region the server lost.
+  void Tick();
+  // Events as they come, Tick at the context's frame rate, onIdle every 20 ms, until the
+  // window is closed.
+  void RunUntilClosed(const std::function<void()>& onIdle);
+
+  void SetCursor(ECursor cursor) override;
+  void RequestSize(int width, int height) override;
+
+private:
+  void HandleEvent(void* event);
+  void Show(const PixelRect& r);
+  void UpdateImage();
+
+  Display* display = nullptr;
+  unsigned long window = 0;
+  unsigned long colormap = 0;
+  void* gc = nullptr;
+  void* visual = nullptr;
+  unsigned long cursors[2] = {};
+  unsigned long deleteAtom = 0;
+  bool embedded = false;
+  bool closeRequested = false;
+  IGraphics* graphics = nullptr;
+  std::vector<unsigned char> imageHeader; // the XImage describing the context's surface
+  void* imageSurface = nullptr;           // the surface the header was made for
+  std::vector<PixelRect> painted;         // reused between frames
+  std::vector<PixelRect> exposed;
+  float pointerX = 0.0f, pointerY = 0.0f;
+};
+
+// The Windows virtual-key code for an X11 key symbol, 0 when it has none.
+int VirtualKeyFromKeysym(unsigned long keysym);
+
+} // namespace iplug::igraphics

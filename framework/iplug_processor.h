@@ -1,0 +1,80 @@
+#pragma once
+// iplug::IPlugProcessor: the audio side of a plug-in, the same for every format. A format
+// wrapper fills the sample rate, the connected channel counts and the transport state, then
+// calls ProcessDouble (64-bit hosts) or ProcessFloat (32-bit hosts), which end in ProcessBlock.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/channel_io.h"
+#include "framework/plugin_config.h"
+
+namespace iplug {
+
+struct TransportState {
+  bool running = false;
+  bool recording = false;
+};
+
+class IPlugProcessor {
+public:
+  // The most channels on either side of any layout; blocks with more are refused.
+  static constexpr int MaxChannels = 2;
+  // The longest slice converted at once by ProcessFloat; longer blocks run in slices.
+  static constexpr int FloatBridgeFrames = 4096;
+
+  // Thread: UI. Throws std::invalid_argument when the channel I/O text names no valid layout
+  // or a layout wider than MaxChannels.
+  explicit IPlugProcessor(const PluginConfig& config);
+  virtual ~IPlugProcessor();
+  IPlugProcessor(const IPlugProcessor&) = delete;
+  IPlugProcessor& operator=(const IPlugProcessor&) = delete;
+
+  // Thread: audio. The per-block hook; channel buffers hold nFrames samples each, as many as
+  // NInChansConnected() and NOutChansConnected() say. The base writes silence.
+  virtual void ProcessBlock(double** inputs, double** outputs, int nFrames);
+  // Thread: audio, or whichever thread activates the plug-in; never while a block runs.
+  // Called with the sample rate already set.
+  virtual void OnReset() {}
+
+  const PluginConfig& GetConfig() const { return config; }
+  const std::vector<ChannelLayout>& GetChannelLayouts() const { return layouts; }
+  bool IsLegalLayout(int nInputs, int nOutputs) const;
+  int MaxInputs() const;
+  int MaxOutputs() const;
+
+  // Thread: audio (as set by the format before the block).
+  int NInChansConnected() const { return connectedInputs; }
+  int NOutChansConnected() const { return connectedOutputs; }
+  double GetSampleRate() const { return sampleRate; }
+  bool GetTransportIsRunning() const { return transport.running; }
+  bool GetTransportIsRecording() const { return transport.recording; }
+
+  // Format side. Thread: the format's audio or activation thread. No call allocates or locks.
+  void SetSampleRate(double rate) { sampleRate = rate; }
+  // Counts are clamped to 0..MaxChannels.
+  void SetChannelConnections(int nInputs, int nOutputs);
+  // A block that carries no transport keeps the last state: formats call this only when the
+  // host told them something.
+  void SetTransportState(const TransportState& state) { transport = state; }
+  // Sets the rate, then calls OnReset.
+  void Reset(double rate);
+  // Sets the connections and runs ProcessBlock on the host's own buffers.
+  void ProcessDouble(double** inputs, int nInputs, double** outputs, int nOutputs, int nFrames);
+  // Converts through preallocated 64-bit buffers; inputs and outputs may be the same buffers.
+  void ProcessFloat(const float* const* inputs, int nInputs, float* const* outputs, int nOutputs,
+                    int nFrames);
+
+private:
+  PluginConfig config;
+  std::string channelIOText; // config.channelIO points into this copy
+  std::vector<ChannelLayout> layouts;
+  int connectedInputs = 0;
+  int connectedOutputs = 0;
+  double sampleRate = 44100.0;
+  TransportState transport;
+  // 2 * MaxChannels slices of FloatBridgeFrames: inputs first, then outputs.
+  std::unique_ptr<double[]> floatBridge;
+};
+
+} // namespace iplug

@@ -1,0 +1,44 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "framework/app/app_settings.h"
+
+TEST(AppSettingsTest, ReadsKnownKeysAndKeepsDefaultsForTheRest) {
+  const iplug::AppSettings s = iplug::ParseAppSettings(
+      "# audio\r\naudio_api = jack\r\noutput_device=system\ninput_device = Mic 2 \n"
+      "sample_rate=44100\nbuffer_frames=abc\nmidi_input=Keys\nunknown=1\nnot a pair\n");
+  EXPECT_EQ(s.audioApi, "jack");
+  EXPECT_EQ(s.outputDevice, "system");
+  EXPECT_EQ(s.inputDevice, "Mic 2");
+  EXPECT_EQ(s.sampleRate, 44100u);
+  EXPECT_EQ(s.bufferFrames, 256u);
+  EXPECT_EQ(s.midiInput, "Keys");
+  EXPECT_EQ(s.midiOutput, "");
+}
+
+TEST(AppSettingsTest, OutOfRangeValuesAndUnknownBackEndsAreIgnored) {
+  const iplug::AppSettings s =
+      iplug::ParseAppSettings("audio_api=asio\nsample_rate=0\nbuffer_frames=1000000\n");
+  EXPECT_EQ(s.audioApi, "auto");
+  EXPECT_EQ(s.sampleRate, 48000u);
+  EXPECT_EQ(s.bufferFrames, 256u);
+}
+
+TEST(AppSettingsTest, FileLivesInTheConfigFolderAndDefaultsWhenAbsent) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("zib-settings-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir / "Zib");
+  setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+  const std::string path = iplug::AppSettingsPath("Zib");
+  EXPECT_EQ(path, (dir / "Zib" / "settings.ini").string());
+  EXPECT_EQ(iplug::ReadAppSettings(path).sampleRate, 48000u);
+  std::ofstream(path) << "sample_rate=96000\n";
+  EXPECT_EQ(iplug::ReadAppSettings(path).sampleRate, 96000u);
+  setenv("XDG_CONFIG_HOME", "relative/path", 1); // not absolute: ignored, as XDG says
+  setenv("HOME", dir.c_str(), 1);
+  EXPECT_EQ(iplug::AppSettingsPath("Zib"), (dir / ".config" / "Zib" / "settings.ini").string());
+  std::filesystem::remove_all(dir);
+}

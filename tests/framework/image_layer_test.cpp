@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "framework/igraphics/nanovg.h"
+#include "tests/framework/test_controls.h"
+
+using namespace iplug::igraphics;
+using zib::test::TestDelegate;
+
+namespace {
+
+std::vector<unsigned char> Solid(int w, int h, unsigned char r, unsigned char g, unsigned char b) {
+  std::vector<unsigned char> data(static_cast<size_t>(w) * h * 4);
+  for (size_t i = 0; i < data.size(); i += 4) {
+    data[i] = r;
+    data[i + 1] = g;
+    data[i + 2] = b;
+    data[i + 3] = 255;
+  }
+  return data;
+}
+
+// Fills its rectangle with one image of the layer, the way the display does.
+class ImageControl : public IControl {
+public:
+  ImageControl(const IRECT& r, int& handle, bool antiAlias) : IControl(r), image(handle), aa(antiAlias) {}
+  void Draw(IGraphics& g) override {
+    NVGcontext* vg = g.GetDrawContext();
+    const IRECT& r = GetRECT();
+    const NVGpaint paint = nvgImagePattern(vg, r.L, r.T, r.W(), r.H(), 0.0f, image, 1.0f);
+    nvgShapeAntiAlias(vg, aa);
+    nvgBeginPath(vg);
+    nvgRect(vg, r.L, r.T, r.W(), r.H());
+    nvgFillPaint(vg, paint);
+    nvgFill(vg);
+    nvgShapeAntiAlias(vg, 1);
+  }
+  int& image;
+  bool aa;
+};
+
+} // namespace
+
+TEST(ImageLayerTest, ImagesAreCreatedSizedUpdatedAndRefusedWhenInvalid) {
+  TestDelegate delegate;
+  IGraphics* g = delegate.OpenEditor();
+  NVGcontext* vg = g->GetDrawContext();
+  ASSERT_NE(vg, nullptr);
+  const auto data = Solid(8, 4, 1, 2, 3);
+  EXPECT_EQ(nvgCreateImageRGBA(vg, 0, 4, 0, data.data()), 0);
+  EXPECT_EQ(nvgCreateImageRGBA(vg, 8, 4, 0, nullptr), 0);
+  const int image = nvgCreateImageRGBA(vg, 8, 4, 0, data.data());
+  EXPECT_GT(image, 0);
+  int w = 0, h = 0;
+  nvgImageSize(vg, image, &w, &h);
+  EXPECT_EQ(w, 8);
+  EXPECT_EQ(h, 4);
+  int unknownW = 0, unknownH = 0;
+  nvgImageSize(vg, image + 7, &unknownW, &unknownH);
+  EXPECT_EQ(unknownW, 0) << "an unknown handle leaves the size alone";
+  EXPECT_EQ(ImageLayerImageCount(vg), 1);
+  nvgDeleteImage(vg, image);
+  EXPECT_EQ(ImageLayerImageCount(vg), 0);
+}
+
+TEST(ImageLayerTest, AnImagePatternStretchesTheImageOverTheRectangleInDesignCoordinates) {
+  TestDelegate delegate(100, 80, 2.0f);
+  IGraphics* g = delegate.OpenEditor();
+  NVGcontext* vg = g->GetDrawContext();
+  // Left half one colour, right half another.
+  std::vector<unsigned char> data = Solid(16, 16, 4, 6, 9);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 8; x < 16; ++x) {
+      unsigned char* t = &data[(y * 16 + x) * 4];
+      t[0] = 65;
+      t[1] = 146;
+      t[2] = 195;
+    }
+  int image = nvgCreateImageRGBA(vg, 16, 16, 0, data.data());
+  g->AttachControl(new ImageControl({10.25f, 10.25f, 50.75f, 50.75f}, image, false));
+  std::vector<PixelRect> painted;
+  ASSERT_TRUE(g->PaintDirty(painted));
+  EXPECT_EQ(g->GetPixel(30, 60), 0xff040609u) << "left half";
+  EXPECT_EQ(g->GetPixel(90, 60), 0xff4192c3u) << "right half";
+  EXPECT_EQ(g->GetPixel(19, 19), 0xff000000u) << "outside the rectangle (scale 2)";
+  // Without antialiasing the rectangle's edge pixels are either fully in or fully out.
+  const uint32_t edge = g->GetPixel(21, 60);
+  EXPECT_TRUE(edge == 0xff000000u || edge == 0xff040609u) << std::hex << edge;
+
+  // Updating in place changes what the next draw shows.
+  nvgUpdateImage(vg, image, Solid(16, 16, 255, 255, 255).data());
+  g->GetControl(0)->SetDirty();
+  ASSERT_TRUE(g->PaintDirty(painted));
+  EXPECT_EQ(g->GetPixel(30, 60), 0xffffffffu);
+  EXPECT_EQ(ImageLayerImageCount(vg), 1);
+}
