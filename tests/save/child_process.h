@@ -69,6 +69,11 @@ public:
       line += c;
     }
   }
+  void WriteLine(const std::string& line) {
+    std::string text = line + "\n";
+    if (write(toChild, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+      throw std::runtime_error("the child does not read its input");
+  }
   // Closing the child's input tells a holding child to let go and end.
   void CloseInput() {
     if (toChild >= 0)

@@ -1,7 +1,8 @@
 // Started by the save tests as a separate process.
 //   hold LOCKPATH          takes the save lock, prints "locked" (or "busy"), keeps it until its
 //                          standard input closes, then lets go and ends
-//   sync INDEX ROUNDS      runs an engine on the data folder of XDG_DATA_HOME; each round raises
+//   sync INDEX ROUNDS      prints "ready", starts an engine on the data folder of XDG_DATA_HOME,
+//                          prints "started" and waits for a line on its input; each round raises
 //                          its best scores and adds its own unlock bit, then synchronises until
 //                          that succeeds; prints "held NEKO TOTAL" with its final values and
 //                          "done" when every round completed (exit 0), else exits 1
@@ -28,7 +29,14 @@ int Hold(const char* lockPath) {
 }
 
 int Sync(int index, int rounds) {
-  zib::Engine engine;
+  std::printf("ready\n");
+  std::fflush(stdout);
+  zib::Engine engine; // waits for a lock that another process holds, up to 2 s
+  std::printf("started\n");
+  std::fflush(stdout);
+  char c;
+  while (read(0, &c, 1) == 1 && c != '\n') {
+  }
   bool allDone = true;
   uint32_t neko = 0, total = 0;
   for (int round = 1; round <= rounds && allDone; ++round) {

@@ -1,0 +1,123 @@
+// The save lock between processes and between engines of one process, with real processes.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <future>
+#include <sys/stat.h>
+#include <thread>
+#include <vector>
+
+#include "child_process.h"
+#include "engine/save_file.h"
+#include "engine/save_lock.h"
+#include "platform/lock_file.h"
+#include "tests/engine/data_home.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class SaveLockTest : public ::testing::Test {
+protected:
+  void SetUp() override { std::filesystem::create_directories(home.Folder()); }
+  std::unique_ptr<ChildProcess> ChildHolding() {
+    auto child = std::make_unique<ChildProcess>(std::vector<std::string>{"hold", home.LockFile()});
+    EXPECT_EQ(child->ReadLine(), "locked");
+    return child;
+  }
+  DataHome home;
+};
+
+TEST_F(SaveLockTest, HeldByAnotherProcessTheWaitGivesUpAfterAboutTwoSeconds) {
+  auto child = ChildHolding();
+  const Clock::time_point start = Clock::now();
+  zib::LockHandle handle = zib::AcquireLockFile(home.LockFile());
+  const auto waited = Clock::now() - start;
+  EXPECT_FALSE(handle.Valid());
+  EXPECT_GE(waited, std::chrono::milliseconds(1500)); // it did wait, and it came back
+  zib::CloseLockFile(handle); // an invalid handle is ignored
+  // The holder's lock is intact: its file is still there.
+  EXPECT_TRUE(std::filesystem::exists(home.LockFile()));
+}
+
+TEST_F(SaveLockTest, KilledHolderFreesTheLockAtOnce) {
+  auto child = ChildHolding();
+  child->Kill();
+  EXPECT_EQ(child->Wait(), 128 + SIGKILL);
+  // The lock file is still on disk, but one single attempt gets the lock: no waiting out.
+  EXPECT_TRUE(std::filesystem::exists(home.LockFile()));
+  zib::platform::LockFileHandle handle = zib::platform::TryLockFile(home.LockFile());
+  EXPECT_TRUE(handle.Valid());
+  zib::platform::ReleaseLockFile(handle);
+}
+
+TEST_F(SaveLockTest, HolderThatLetsGoWhileWeWaitHandsItOver) {
+  auto child = ChildHolding();
+  auto waiting = std::async(std::launch::async, [&] { return zib::AcquireLockFile(home.LockFile()); });
+  child->CloseInput(); // the child lets go and ends
+  EXPECT_EQ(child->Wait(), 0);
+  zib::LockHandle handle = waiting.get();
+  EXPECT_TRUE(handle.Valid());
+  zib::CloseLockFile(handle);
+}
+
+TEST_F(SaveLockTest, LeftoverLockFileDoesNotBlock) {
+  std::ofstream(home.LockFile()) << "left by a power cut";
+  zib::platform::LockFileHandle handle = zib::platform::TryLockFile(home.LockFile());
+  ASSERT_TRUE(handle.Valid());
+  zib::platform::ReleaseLockFile(handle);
+  EXPECT_FALSE(handle.Valid());
+  EXPECT_FALSE(std::filesystem::exists(home.LockFile())); // closing deletes it
+}
+
+TEST_F(SaveLockTest, TwoHoldersInOneProcessExcludeEachOther) {
+  zib::platform::LockFileHandle first = zib::platform::TryLockFile(home.LockFile());
+  ASSERT_TRUE(first.Valid());
+  zib::platform::LockFileHandle second = zib::platform::TryLockFile(home.LockFile());
+  EXPECT_FALSE(second.Valid());
+  // And the other process is kept out too.
+  ChildProcess child({"hold", home.LockFile()});
+  EXPECT_EQ(child.ReadLine(), "busy");
+  zib::platform::ReleaseLockFile(first);
+  second = zib::platform::TryLockFile(home.LockFile());
+  EXPECT_TRUE(second.Valid());
+  zib::platform::ReleaseLockFile(second);
+}
+
+TEST_F(SaveLockTest, MissingFolderIsNoLock) {
+  zib::platform::LockFileHandle handle =
+      zib::platform::TryLockFile(home.root / "missing" / "zib-save.lock");
+  EXPECT_FALSE(handle.Valid());
+}
+
+// Many threads trying for the lock as fast as they can: at no time do two hold it. A release
+// deletes the file before closing it, so this also catches a taker that locked a file that the
+// name no longer leads to.
+TEST_F(SaveLockTest, NeverHeldTwiceUnderContention) {
+  std::atomic<int> inside{0};
+  std::atomic<int> overlaps{0};
+  std::atomic<int> taken{0};
+  {
+    std::vector<std::jthread> threads;
+    for (int t = 0; t < 8; ++t)
+      threads.emplace_back([&] {
+        for (int attempt = 0; attempt < 3000; ++attempt) {
+          zib::platform::LockFileHandle handle = zib::platform::TryLockFile(home.LockFile());
+          if (!handle.Valid())
+            continue;
+          ++taken;
+          if (inside.fetch_add(1) != 0)
+            ++overlaps;
+          std::this_thread::sleep_for(std::chrono::microseconds(20));
+          inside.fetch_sub(1);
+          zib::platform::ReleaseLockFile(handle);
+        }
+      });
+  }
+  EXPECT_EQ(overlaps.load(), 0);
+  EXPECT_GT(taken.load(), 0);
+}
+
+} // namespace
