@@ -1,0 +1,175 @@
+#include "plugin/oled_control.h"
+
+#include <cstring>
+
+#include "framework/igraphics/nanovg.h"
+#include "plugin/meter_overlay.h"
+
+namespace zib {
+namespace {
+
+using iplug::igraphics::ECursor;
+using iplug::igraphics::IGraphics;
+using iplug::igraphics::IMouseMod;
+using iplug::igraphics::IRECT;
+
+constexpr int TexelsPerPixel = 4;
+constexpr size_t ImageRowBytes = OledImageSize * 4;
+constexpr float EdgeFactor = 0.55f;
+
+uint32_t PackRgba(const uint8_t* rgb) {
+  uint32_t word = 0;
+  const uint8_t bytes[4] = {rgb[0], rgb[1], rgb[2], 255};
+  std::memcpy(&word, bytes, 4); // the image's byte order is R, G, B, A whatever the CPU's
+  return word;
+}
+
+} // namespace
+
+int OledTouchAt(const IRECT& bounds, float x, float y) {
+  const int px = static_cast<int>((x - bounds.L) / (bounds.R - bounds.L) * 128.0f);
+  const int py = static_cast<int>((y - bounds.T) / (bounds.B - bounds.T) * 128.0f);
+  if (px < 0 || px > 127 || py < 0 || py > 127)
+    return -1;
+  return px + 256 * py;
+}
+
+OledColors OledColorsFor(uint8_t brightnessByte) {
+  const float f = brightnessByte == 255 ? 1.0f : brightnessByte >= 127 ? 0.74f : 0.5f;
+  const float base[3] = {static_cast<float>(OledLitColor.R), static_cast<float>(OledLitColor.G),
+                         static_cast<float>(OledLitColor.B)};
+  OledColors c{};
+  for (int i = 0; i < 3; ++i) {
+    c.lit[i] = static_cast<uint8_t>(base[i] * f);
+    c.edge[i] = static_cast<uint8_t>(static_cast<float>(c.lit[i]) * EdgeFactor);
+  }
+  return c;
+}
+
+OledControl::OledControl(const IRECT& bounds, std::shared_ptr<Engine> sharedEngine, AudioTap* instanceTap)
+    : IControl(bounds), engine(std::move(sharedEngine)), tap(instanceTap),
+      image(new uint8_t[static_cast<size_t>(OledImageSize) * ImageRowBytes]()) {}
+
+OledControl::~OledControl() {
+  image.reset();
+  engine.reset();
+}
+
+void OledControl::OnMouseDown(float x, float y, const IMouseMod&) {
+  if (!shown.touchEnabled) // the screen the user sees takes no clicks
+    return;
+  const int touch = OledTouchAt(GetRECT(), x, y);
+  if (touch >= 0)
+    engine->SetTouch(touch & 0xff, touch >> 8);
+}
+
+void OledControl::OnMouseOver(float, float, const IMouseMod&) {
+  if (IGraphics* g = GetUI())
+    g->SetMouseCursor(shown.touchEnabled ? ECursor::HAND : ECursor::ARROW);
+}
+
+void OledControl::OnMouseOut() {
+  if (IGraphics* g = GetUI())
+    g->SetMouseCursor(ECursor::ARROW);
+  IControl::OnMouseOut();
+}
+
+bool OledControl::IsDirty() {
+  if (engine->FrameCounter() != lastFrame) // may wrap: only equality counts
+    return true;
+  if (IControl::IsDirty())
+    return true;
+  if (shown.overlayRow < 0)
+    return false;
+  return SteadyNanoseconds() - lastDrawTime >= OverlayRefreshNs;
+}
+
+void OledControl::Draw(IGraphics& g) {
+  engine->CopySnapshot(shown);
+  DrawShown(g);
+}
+
+void OledControl::DrawSnapshot(IGraphics& g, const DisplaySnapshot& snapshot) {
+  shown = snapshot;
+  DrawShown(g);
+}
+
+void OledControl::DrawShown(IGraphics& g) {
+  lastFrame = shown.frameNumber;
+  lastDrawTime = SteadyNanoseconds();
+  for (int y = 0; y < 128; ++y) {
+    const uint8_t* band = shown.pixels + (y / 8) * 128;
+    const int bit = y % 8;
+    for (int x = 0; x < 128; ++x)
+      unpacked[y * 128 + x] = (band[x] >> bit) & 1;
+  }
+  if (shown.overlayRow >= 0)
+    DrawMeterOverlay(shown.overlayRow);
+  FillImage();
+
+  NVGcontext* vg = g.GetDrawContext();
+  bool reuse = false;
+  if (vg == imageContext && imageHandle != 0) {
+    int w = 0, h = 0;
+    nvgImageSize(vg, imageHandle, &w, &h);
+    reuse = w == OledImageSize; // the height is not looked at
+  }
+  if (reuse) {
+    nvgUpdateImage(vg, imageHandle, image.get());
+  } else {
+    // The old image, if any, belongs to its context and goes with it.
+    imageHandle = nvgCreateImageRGBA(vg, OledImageSize, OledImageSize, 0, image.get());
+    imageContext = vg;
+  }
+  const IRECT& r = GetRECT();
+  const NVGpaint paint = nvgImagePattern(vg, r.L, r.T, r.R - r.L, r.B - r.T, 0.0f, imageHandle, 1.0f);
+  nvgShapeAntiAlias(vg, 0);
+  nvgBeginPath(vg);
+  nvgRect(vg, r.L, r.T, r.R - r.L, r.B - r.T);
+  nvgFillPaint(vg, paint);
+  nvgFill(vg);
+  nvgShapeAntiAlias(vg, 1);
+}
+
+void OledControl::FillImage() {
+  const OledColors colors = OledColorsFor(shown.brightnessByte);
+  const uint8_t unlitRgb[3] = {static_cast<uint8_t>(OledUnlitColor.R), static_cast<uint8_t>(OledUnlitColor.G),
+                               static_cast<uint8_t>(OledUnlitColor.B)};
+  const uint32_t unlit = PackRgba(unlitRgb), lit = PackRgba(colors.lit), edge = PackRgba(colors.edge);
+  uint32_t inner[OledImageSize]; // texel rows 0..2 of a display row
+  uint32_t last[OledImageSize];  // texel row 3
+  for (int y = 0; y < 128; ++y) {
+    const uint8_t* row = unpacked + y * 128;
+    for (int x = 0; x < 128; ++x) {
+      uint32_t* in = inner + x * TexelsPerPixel;
+      uint32_t* la = last + x * TexelsPerPixel;
+      if (row[x]) {
+        in[0] = in[1] = in[2] = lit;
+        in[3] = edge;
+        la[0] = la[1] = la[2] = la[3] = edge;
+      } else {
+        in[0] = in[1] = in[2] = in[3] = unlit;
+        la[0] = la[1] = la[2] = la[3] = unlit;
+      }
+    }
+    uint8_t* dest = image.get() + static_cast<size_t>(y) * TexelsPerPixel * ImageRowBytes;
+    std::memcpy(dest, inner, ImageRowBytes);
+    std::memcpy(dest + ImageRowBytes, inner, ImageRowBytes);
+    std::memcpy(dest + 2 * ImageRowBytes, inner, ImageRowBytes);
+    std::memcpy(dest + 3 * ImageRowBytes, last, ImageRowBytes);
+  }
+}
+
+void OledControl::DrawMeterOverlay(int32_t row) {
+  float bands[SpectrumBands] = {};
+  if (tap && IsTapFresh(*tap, SteadyNanoseconds())) {
+    CopyNewestSamples(*tap, samples);
+    ComputeSpectrum(fftWork, samples, tap->sampleRate.load(), bands);
+  }
+  bool anyFresh = false;
+  const float level = engine->PeakTapLevel(anyFresh, false);
+  const int count = MeterCount(MeterValue(level, engine->SensitivityMirror()));
+  DrawOverlayPixels(unpacked, row, bands, peaks, count);
+}
+
+} // namespace zib

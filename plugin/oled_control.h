@@ -1,0 +1,71 @@
+#pragma once
+// zib::OledControl: the editor control that shows the pet's 128 x 128 one-bit display and
+// passes clicks on it to the game. Thread: UI, every operation.
+#include <cstdint>
+#include <memory>
+
+#include "engine/audio_tap.h"
+#include "engine/display_snapshot.h"
+#include "engine/engine.h"
+#include "framework/igraphics/icontrol.h"
+#include "framework/igraphics/igraphics.h"
+#include "plugin/spectrum.h"
+
+namespace zib {
+
+inline constexpr iplug::igraphics::IColor OledLitColor{255, 65, 146, 195};
+inline constexpr iplug::igraphics::IColor OledUnlitColor{255, 4, 6, 9};
+
+inline constexpr int OledImageSize = 512;      // texels per side: 4 per display pixel
+inline constexpr int64_t OverlayRefreshNs = 33'000'000;
+
+// The display pixel a point in the bounds falls on, as x + 256 * y; -1 outside 0..127.
+int OledTouchAt(const iplug::igraphics::IRECT& bounds, float x, float y);
+
+struct OledColors {
+  uint8_t lit[3];
+  uint8_t edge[3];
+};
+// Lit and edge colours for a snapshot's brightness byte.
+OledColors OledColorsFor(uint8_t brightnessByte);
+
+class OledControl : public iplug::igraphics::IControl {
+public:
+  // `tap` is not owned and outlives the control (the instance outlives its editor).
+  OledControl(const iplug::igraphics::IRECT& bounds, std::shared_ptr<Engine> engine, AudioTap* tap);
+  ~OledControl() override;
+
+  void OnMouseDown(float x, float y, const iplug::igraphics::IMouseMod& mod) override;
+  void OnMouseOver(float x, float y, const iplug::igraphics::IMouseMod& mod) override;
+  void OnMouseOut() override;
+  void Draw(iplug::igraphics::IGraphics& g) override;
+  bool IsDirty() override;
+
+  // Draws the spectrum and level meter into `unpacked`, rows row..row+8.
+  void DrawMeterOverlay(int32_t row);
+
+  // Draws `snapshot` as if the engine had published it: what Draw does after its copy.
+  void DrawSnapshot(iplug::igraphics::IGraphics& g, const DisplaySnapshot& snapshot);
+  const uint8_t* GetImage() const { return image.get(); }
+  const DisplaySnapshot& GetShown() const { return shown; }
+  int GetImageHandle() const { return imageHandle; }
+
+private:
+  void DrawShown(iplug::igraphics::IGraphics& g);
+  void FillImage();
+
+  std::shared_ptr<Engine> engine;
+  AudioTap* tap;
+  DisplaySnapshot shown;
+  int32_t lastFrame = 0;
+  int64_t lastDrawTime = 0;
+  uint8_t unpacked[128 * 128] = {};
+  float fftWork[2 * SpectrumSize] = {}; // the transform's real parts, then its imaginary parts
+  float samples[SpectrumSize] = {};
+  float peaks[SpectrumBands] = {};
+  std::unique_ptr<uint8_t[]> image; // OledImageSize^2 RGBA texels, rows from the top
+  NVGcontext* imageContext = nullptr;
+  int32_t imageHandle = 0;
+};
+
+} // namespace zib

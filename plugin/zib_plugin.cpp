@@ -1,0 +1,118 @@
+#include "plugin/zib_plugin.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "plugin/editor_layout.h"
+
+namespace zib {
+
+iplug::PluginConfig MakePluginConfig() {
+  iplug::PluginConfig c;
+  c.nParams = 0;
+  c.nPresets = 1;
+  c.channelIO = "1-1 2-2";
+  c.pluginName = "Zib";
+  c.productName = "Zib";
+  c.makerName = "Brimvale";
+  c.vendorVersion = 1 * 65536 + 0 * 256 + 0;
+  c.uniqueId = iplug::FourCharCode("Zibp");
+  c.makerId = iplug::FourCharCode("BmVl");
+  c.latency = 0;
+  c.takesMidiInput = false;
+  c.givesMidiOutput = false;
+  c.supportsMpe = false;
+  c.keepsStateAsChunk = false;
+  c.plugType = 0;
+  c.hasEditor = true;
+  c.editorWidth = EditorWidth;
+  c.editorHeight = EditorHeight;
+  c.minWidth = 98;
+  c.maxWidth = 888;
+  c.minHeight = 237;
+  c.maxHeight = 2133;
+  c.hostResize = false;
+  c.bundleId = "";
+  c.appGroupId = "";
+  return c;
+}
+
+namespace {
+
+constexpr double FallbackSampleRate = 44100.0;
+constexpr double AttackSeconds = 0.002;
+constexpr double ReleaseSeconds = 0.08;
+constexpr float EnvelopeFloor = 1e-9f;
+constexpr uint32_t RingMask = zib::AudioTap::RingSize - 1;
+static_assert((zib::AudioTap::RingSize & RingMask) == 0, "the ring is indexed with a mask");
+
+} // namespace
+
+} // namespace zib
+
+Zib::Zib(const iplug::InstanceInfo& info)
+    : iplug::PluginBase(zib::MakePluginConfig(), info), engine(zib::GetSharedEngine()) {
+  engine->AddAudioTap(&tap);
+  mMakeGraphicsFunc = [this] {
+    return new iplug::igraphics::IGraphics(*this, zib::EditorWidth, zib::EditorHeight, zib::EditorFps, 1.0f);
+  };
+  mLayoutFunc = [this](iplug::igraphics::IGraphics* graphics) { zib::LayoutEditor(*this, *graphics); };
+}
+
+Zib::~Zib() {
+  engine->RemoveAudioTap(&tap);
+  engine.reset();
+}
+
+void Zib::OnReset() {
+  double fs = GetSampleRate();
+  if (!(fs > 0.0))
+    fs = zib::FallbackSampleRate;
+  attackCoeff = static_cast<float>(std::exp(-1.0 / (fs * zib::AttackSeconds)));
+  releaseCoeff = static_cast<float>(std::exp(-1.0 / (fs * zib::ReleaseSeconds)));
+  envelope = 0.0f;
+  tap.sampleRate.exchange(static_cast<float>(fs));
+}
+
+void Zib::ProcessBlock(double** inputs, double** outputs, int nFrames) {
+  const int n = NInChansConnected();
+  const int m = NOutChansConnected();
+  const float inv = n > 0 ? 1.0f / static_cast<float>(n) : 0.0f;
+  float e = envelope;
+  uint32_t w = tap.writeIndex.load(std::memory_order_relaxed); // this thread is its only writer
+
+  for (int i = 0; i < nFrames; ++i) {
+    float c = 0.0f;
+    float s = 0.0f;
+    for (int j = 0; j < n; ++j) {
+      const double x = inputs[j][i];
+      const float a = static_cast<float>(std::fabs(x));
+      if (a > c) // false for not-a-number, which so never raises the peak
+        c = a;
+      s += static_cast<float>(x);
+    }
+    tap.ring[w & zib::RingMask].store(s * inv, std::memory_order_relaxed);
+    ++w;
+    const float k = c > e ? attackCoeff : releaseCoeff;
+    e = (e - c) * k + c;
+  }
+
+  // Readers load time first: it is stored last, after everything it vouches for.
+  tap.writeIndex.store(w);
+  if (!std::isfinite(e) || e < zib::EnvelopeFloor)
+    e = 0.0f;
+  envelope = e;
+  tap.level.store(e);
+  tap.live.store(!GetTransportIsRunning() || GetTransportIsRecording());
+  tap.time.store(zib::SteadyNanoseconds());
+
+  for (int j = 0; j < m; ++j) {
+    if (n == 0) {
+      std::fill(outputs[j], outputs[j] + nFrames, 0.0);
+      continue;
+    }
+    const double* source = inputs[std::min(j, n - 1)];
+    if (outputs[j] != source)
+      std::copy(source, source + nFrames, outputs[j]);
+  }
+}
