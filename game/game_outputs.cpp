@@ -45,7 +45,7 @@ int32_t overlay_row() {
     return -1;
   if (pet.level < TopLevel)
     return OverlayRowGrowing;
-  return settings.hardcore != 0 ? -1 : OverlayRowFinal;
+  return settings.hardcore == 1 ? -1 : OverlayRowFinal;
 }
 
 bool touch_enabled() {
