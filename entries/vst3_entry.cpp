@@ -1,0 +1,129 @@
+// The VST3 module's entry: GetPluginFactory with the factory and the one class entry, the VST3
+// form of CreatePlugin, and the module count behind InitDll/ExitDll, which the Linux entry
+// points ModuleEntry/ModuleExit share.
+//
+// Thread: hosts call every function here from their main thread (GetPluginFactory takes no
+// lock for that reason); instance creation is serialised by the module-wide creation lock.
+#include <cstring>
+#include <mutex>
+#include <new>
+
+#include "entries/maker_site.h"
+#include "framework/module_lock.h"
+#include "framework/vst3/vst3_module.h"
+#include "framework/vst3/vst3_plugin_factory.h"
+#include "plugin/zib_plugin.h"
+
+namespace {
+
+using namespace vst3;
+
+// The SDK's COM-compatible byte order: the first word least significant byte first, the second
+// word's halves each least significant byte first, the last two words most significant first.
+constexpr Uid ComClassId(uint32 w1, uint32 w2, uint32 w3, uint32 w4) {
+  const uint8 b[16] = {
+      uint8(w1), uint8(w1 >> 8), uint8(w1 >> 16), uint8(w1 >> 24), uint8(w2 >> 16), uint8(w2 >> 24),
+      uint8(w2), uint8(w2 >> 8), uint8(w3 >> 24), uint8(w3 >> 16), uint8(w3 >> 8), uint8(w3),
+      uint8(w4 >> 24), uint8(w4 >> 16), uint8(w4 >> 8), uint8(w4)};
+  Uid uid{};
+  for (int i = 0; i < 16; ++i)
+    uid.bytes[i] = static_cast<char>(b[i]);
+  return uid;
+}
+
+constexpr uint32 FourChars(const char (&code)[5]) {
+  return (uint32(uint8(code[0])) << 24) | (uint32(uint8(code[1])) << 16) | (uint32(uint8(code[2])) << 8) |
+         uint32(uint8(code[3]));
+}
+
+constexpr Uid ZibClassId = ComClassId(0xF2AEE70D, 0x00DE4F4E, FourChars("BmVl"), FourChars("Zibp"));
+
+PluginFactory* gFactory = nullptr; // the module's one factory while the host holds it
+int32 gModuleCount = 0;            // InitDll/ModuleEntry minus ExitDll/ModuleExit
+
+PFactoryInfo MakeFactoryInfo() {
+  PFactoryInfo info{};
+  CopyText(info.vendor, "Brimvale");
+  CopyText(info.url, zib::MakerSiteRoot);
+  CopyText(info.email, zib::MakerContactEmail);
+  info.flags = PFactoryInfo::kUnicode;
+  return info;
+}
+
+const PClassInfo2& ZibClassInfo() {
+  // Filled on first use, thread-safely, and kept for the module's life.
+  static const PClassInfo2 info = [] {
+    PClassInfo2 c{};
+    std::memcpy(c.cid, ZibClassId.bytes, sizeof(TUID));
+    c.cardinality = kManyInstances;
+    CopyText(c.category, kVstAudioEffectClass);
+    CopyText(c.name, "Zib");
+    c.classFlags = kSimpleModeSupported;
+    CopyText(c.subCategories, "Fx");
+    CopyText(c.vendor, "");
+    CopyText(c.version, "1.0.0");
+    CopyText(c.sdkVersion, "VST 3.8.1");
+    return c;
+  }();
+  return info;
+}
+
+// The VST3 form of CreatePlugin: returns the new instance's audio-processor interface holding
+// one reference, or null. A failure while constructing never reaches the host as an exception.
+FUnknown* CreatePlugin(void* /*context*/) {
+  std::lock_guard<std::mutex> hold(iplug::ModuleCreationLock());
+  try {
+    Zib* instance = new Zib(iplug::InstanceInfo{});
+    return static_cast<IAudioProcessor*>(instance);
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+void FactoryDestroyed(PluginFactory* factory) {
+  if (gFactory == factory)
+    gFactory = nullptr;
+}
+
+bool EnterModule(void* hostHandle) {
+  if (++gModuleCount == 1)
+    return vst3::InitModuleHandle(hostHandle);
+  return true;
+}
+
+bool LeaveModule() {
+  if (--gModuleCount == 0)
+    return true; // nothing to undo: the module keeps no state that needs tearing down
+  return gModuleCount >= 0;
+}
+
+} // namespace
+
+extern "C" {
+
+__attribute__((visibility("default"))) IPluginFactory* GetPluginFactory() {
+  if (gFactory) {
+    gFactory->addRef();
+    return gFactory;
+  }
+  auto* factory = new (std::nothrow) PluginFactory(MakeFactoryInfo(), FactoryDestroyed);
+  if (!factory)
+    return nullptr;
+  try {
+    factory->RegisterClass(ZibClassInfo(), CreatePlugin, nullptr);
+  } catch (...) {
+    factory->release();
+    return nullptr;
+  }
+  gFactory = factory;
+  return factory;
+}
+
+__attribute__((visibility("default"))) bool InitDll() { return EnterModule(nullptr); }
+__attribute__((visibility("default"))) bool ExitDll() { return LeaveModule(); }
+
+// Linux hosts call these after loading and before unloading the module.
+__attribute__((visibility("default"))) bool ModuleEntry(void* sharedLibraryHandle) { return EnterModule(sharedLibraryHandle); }
+__attribute__((visibility("default"))) bool ModuleExit() { return LeaveModule(); }
+
+} // extern "C"

@@ -1,0 +1,199 @@
+#include "framework/clap/iplug_clap.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+
+namespace iplug {
+
+namespace {
+
+
+int ChannelCount(const clap_audio_buffer* buffers, uint32_t count) {
+  if (count < 1 || !buffers)
+    return 0;
+  return std::clamp<int>(static_cast<int>(buffers[0].channel_count), 0, IPlugProcessor::MaxChannels);
+}
+
+} // namespace
+
+IPlugCLAP::IPlugCLAP(const PluginConfig& config, const InstanceInfo& info)
+    : IPlugProcessor(config), host(info.host) {
+  if (!info.descriptor || !info.host)
+    throw std::invalid_argument("a CLAP instance needs its descriptor and its host");
+  descriptor = *info.descriptor;
+  plugin.desc = &descriptor;
+  plugin.plugin_data = this;
+  plugin.init = Init;
+  plugin.destroy = Destroy;
+  plugin.activate = Activate;
+  plugin.deactivate = Deactivate;
+  plugin.start_processing = StartProcessing;
+  plugin.stop_processing = StopProcessing;
+  plugin.reset = ResetPlugin;
+  plugin.process = Process;
+  plugin.get_extension = GetExtension;
+  plugin.on_main_thread = OnMainThread;
+}
+
+IPlugCLAP::~IPlugCLAP() = default;
+
+IPlugCLAP* IPlugCLAP::From(const clap_plugin* p) {
+  return p ? static_cast<IPlugCLAP*>(p->plugin_data) : nullptr;
+}
+
+bool IPlugCLAP::Init(const clap_plugin* p) {
+  IPlugCLAP* self = From(p);
+  if (!self || self->stage.load() != Stage::Created)
+    return false; // init twice is the host's mistake
+  self->stage.store(Stage::Initialized);
+  return true;
+}
+
+void IPlugCLAP::Destroy(const clap_plugin* p) {
+  IPlugCLAP* self = From(p);
+  if (!self)
+    return;
+  // A host that destroys an active plug-in skipped steps; take them here so teardown is clean.
+  if (self->stage.load() == Stage::Processing)
+    StopProcessing(p);
+  if (self->stage.load() == Stage::Active)
+    Deactivate(p);
+  delete self;
+}
+
+bool IPlugCLAP::Activate(const clap_plugin* p, double sampleRate, uint32_t minFrames, uint32_t maxFrames) {
+  IPlugCLAP* self = From(p);
+  if (!self || self->stage.load() != Stage::Initialized)
+    return false;
+  if (!(sampleRate > 0) || !std::isfinite(sampleRate) || maxFrames < 1 || minFrames > maxFrames)
+    return false;
+  self->Reset(sampleRate);
+  self->stage.store(Stage::Active);
+  return true;
+}
+
+void IPlugCLAP::Deactivate(const clap_plugin* p) {
+  IPlugCLAP* self = From(p);
+  if (!self)
+    return;
+  Stage expected = Stage::Active;
+  self->stage.compare_exchange_strong(expected, Stage::Initialized);
+}
+
+bool IPlugCLAP::StartProcessing(const clap_plugin* p) {
+  IPlugCLAP* self = From(p);
+  if (!self)
+    return false;
+  Stage expected = Stage::Active;
+  return self->stage.compare_exchange_strong(expected, Stage::Processing);
+}
+
+void IPlugCLAP::StopProcessing(const clap_plugin* p) {
+  IPlugCLAP* self = From(p);
+  if (!self)
+    return;
+  Stage expected = Stage::Processing;
+  self->stage.compare_exchange_strong(expected, Stage::Active);
+}
+
+void IPlugCLAP::ResetPlugin(const clap_plugin* p) {
+  IPlugCLAP* self = From(p);
+  if (!self)
+    return;
+  const Stage now = self->stage.load();
+  if (now == Stage::Active || now == Stage::Processing)
+    self->Reset(self->GetSampleRate());
+}
+
+void IPlugCLAP::ReadTransport(const clap_process& process) {
+  const clap_event_transport* transport = process.transport;
+  // A transport event inside the block's events is newer than the block's own record.
+  if (const clap_input_events* events = process.in_events; events && events->size && events->get) {
+    const uint32_t count = events->size(events);
+    for (uint32_t i = 0; i < count; ++i) {
+      const clap_event_header* event = events->get(events, i);
+      if (event && event->space_id == CLAP_CORE_EVENT_SPACE_ID && event->type == CLAP_EVENT_TRANSPORT &&
+          event->size >= sizeof(clap_event_transport))
+        transport = reinterpret_cast<const clap_event_transport*>(event);
+    }
+  }
+  if (transport)
+    SetTransportState(TransportState{(transport->flags & CLAP_TRANSPORT_IS_PLAYING) != 0,
+                                     (transport->flags & CLAP_TRANSPORT_IS_RECORDING) != 0});
+}
+
+clap_process_status IPlugCLAP::Process(const clap_plugin* p, const clap_process* process) {
+  IPlugCLAP* self = From(p);
+  if (!self || !process || self->stage.load(std::memory_order_relaxed) != Stage::Processing)
+    return CLAP_PROCESS_ERROR; // processing while not active and started is an error
+  self->ReadTransport(*process);
+  const int frames = static_cast<int>(std::min<uint32_t>(process->frames_count, INT32_MAX));
+  if (frames == 0)
+    return CLAP_PROCESS_CONTINUE;
+  const int nIn = ChannelCount(process->audio_inputs, process->audio_inputs_count);
+  const int nOut = ChannelCount(process->audio_outputs, process->audio_outputs_count);
+  const clap_audio_buffer* in = nIn ? &process->audio_inputs[0] : nullptr;
+  clap_audio_buffer* out = nOut ? &process->audio_outputs[0] : nullptr;
+  const bool in64 = in && in->data64;
+  const bool out64 = out && out->data64;
+  if ((in && !in64 && !in->data32) || (out && !out64 && !out->data32))
+    return CLAP_PROCESS_ERROR;
+  if (in && out && in64 != out64)
+    return CLAP_PROCESS_ERROR; // the ports require one sample size for both sides
+  if (in64 || out64)
+    self->ProcessDouble(in ? in->data64 : nullptr, nIn, out ? out->data64 : nullptr, nOut, frames);
+  else
+    self->ProcessFloat(in ? in->data32 : nullptr, nIn, out ? out->data32 : nullptr, nOut, frames);
+  if (out)
+    out->constant_mask = 0;
+  return CLAP_PROCESS_CONTINUE;
+}
+
+uint32_t IPlugCLAP::PortCount(const clap_plugin* p, bool isInput) {
+  IPlugCLAP* self = From(p);
+  if (!self)
+    return 0;
+  return (isInput ? self->MaxInputs() : self->MaxOutputs()) > 0 ? 1 : 0;
+}
+
+bool IPlugCLAP::PortGet(const clap_plugin* p, uint32_t index, bool isInput, clap_audio_port_info* info) {
+  IPlugCLAP* self = From(p);
+  if (!self || !info || index >= PortCount(p, isInput))
+    return false;
+  std::memset(info, 0, sizeof(*info));
+  info->id = 0;
+  std::strncpy(info->name, isInput ? "Input" : "Output", CLAP_NAME_SIZE - 1);
+  info->flags = CLAP_AUDIO_PORT_IS_MAIN | CLAP_AUDIO_PORT_SUPPORTS_64BITS | CLAP_AUDIO_PORT_REQUIRES_COMMON_SAMPLE_SIZE;
+  info->channel_count = static_cast<uint32_t>(isInput ? self->MaxInputs() : self->MaxOutputs());
+  info->port_type = info->channel_count == 1 ? CLAP_PORT_MONO : info->channel_count == 2 ? CLAP_PORT_STEREO : nullptr;
+  // The other side's port has the same id; a host may process them in place.
+  info->in_place_pair = PortCount(p, !isInput) ? 0 : CLAP_INVALID_ID;
+  return true;
+}
+
+bool IPlugCLAP::StateSave(const clap_plugin* p, const clap_ostream* stream) {
+  // The plug-in keeps nothing in the host's state: an empty state is a complete one.
+  return From(p) && stream;
+}
+
+bool IPlugCLAP::StateLoad(const clap_plugin* p, const clap_istream* stream) {
+  return From(p) && stream;
+}
+
+const void* IPlugCLAP::GetExtension(const clap_plugin* p, const char* id) {
+  static constexpr clap_plugin_audio_ports audioPorts = {PortCount, PortGet};
+  static constexpr clap_plugin_state state = {StateSave, StateLoad};
+  if (!From(p) || !id)
+    return nullptr;
+  if (std::strcmp(id, CLAP_EXT_AUDIO_PORTS) == 0)
+    return &audioPorts;
+  if (std::strcmp(id, CLAP_EXT_STATE) == 0)
+    return &state;
+  return nullptr;
+}
+
+void IPlugCLAP::OnMainThread(const clap_plugin*) {}
+
+} // namespace iplug

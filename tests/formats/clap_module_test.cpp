@@ -1,0 +1,131 @@
+// The CLAP module's entry, factory and descriptor as a host scans them, and the create call's
+// checks on the requested ID.
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "clap_test_host.h"
+
+namespace zib_test {
+namespace {
+
+class ClapModuleTest : public ::testing::Test {
+protected:
+  ScratchHome home;
+  ClapModule clap;
+  ClapTestHost host;
+
+  void SetUp() override {
+    ASSERT_TRUE(clap.module.IsLoaded()) << clap.module.Error();
+    ASSERT_NE(clap.entry, nullptr);
+  }
+};
+
+std::set<std::string> DefinedDynamicSymbols(const char* path) {
+  std::set<std::string> names;
+  FILE* pipe = popen((std::string("nm -D --defined-only '") + path + "'").c_str(), "r");
+  char line[512];
+  while (pipe && fgets(line, sizeof line, pipe)) {
+    char address[64], type[8], name[400];
+    if (sscanf(line, "%63s %7s %399s", address, type, name) == 3)
+      names.insert(name);
+  }
+  if (pipe)
+    pclose(pipe);
+  return names;
+}
+
+TEST_F(ClapModuleTest, ExportsOnlyTheEntryAndTheFactory) {
+  EXPECT_EQ(DefinedDynamicSymbols(ClapModulePath()), (std::set<std::string>{"clap_entry", "clap_factory"}));
+  EXPECT_NE(std::string(ClapModulePath()).find("/Zib.clap"), std::string::npos);
+}
+
+TEST_F(ClapModuleTest, EntryRecordAndFactoryLookup) {
+  EXPECT_EQ(clap.entry->clap_version.major, 1u);
+  EXPECT_EQ(clap.entry->clap_version.minor, 2u);
+  EXPECT_EQ(clap.entry->clap_version.revision, 10u);
+  ASSERT_TRUE(clap.entry->init && clap.entry->deinit && clap.entry->get_factory);
+  ASSERT_TRUE(clap.entry->init(ClapModulePath()));
+  EXPECT_EQ(clap.Factory(), clap.exportedFactory);
+  for (const char* other : {"CLAP.PLUGIN-FACTORY", "clap.plugin-factory ", "clap.plugin-factory.draft", "", "clap.preset-discovery-factory/2"})
+    EXPECT_EQ(clap.entry->get_factory(other), nullptr) << other;
+  EXPECT_EQ(clap.entry->get_factory(nullptr), nullptr);
+  clap.entry->deinit();
+}
+
+TEST_F(ClapModuleTest, DescriptorLivesBetweenInitAndDeinit) {
+  const clap_plugin_factory* factory = clap.exportedFactory;
+  ASSERT_NE(factory, nullptr);
+  EXPECT_EQ(factory->get_plugin_count(factory), 1u); // also before init
+  EXPECT_EQ(factory->get_plugin_descriptor(factory, 0), nullptr);
+
+  ASSERT_TRUE(clap.entry->init(ClapModulePath()));
+  const clap_plugin_descriptor* d = factory->get_plugin_descriptor(factory, 0);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(factory->get_plugin_descriptor(factory, 0), d); // the same record every time
+  EXPECT_EQ(factory->get_plugin_descriptor(factory, 1), nullptr);
+  EXPECT_EQ(d->clap_version.major, 1u);
+  EXPECT_EQ(d->clap_version.minor, 2u);
+  EXPECT_EQ(d->clap_version.revision, 10u);
+  EXPECT_STREQ(d->id, "com.Brimvale.Zib");
+  EXPECT_STREQ(d->name, "Zib");
+  EXPECT_STREQ(d->vendor, "Brimvale");
+  const std::string root = d->url;
+  EXPECT_EQ(root.rfind("https://", 0), 0u) << root;
+  EXPECT_EQ(std::string(d->manual_url), root + "/downloads/Zib-Manual.pdf");
+  EXPECT_EQ(std::string(d->support_url), root);
+  EXPECT_STREQ(d->version, "1.0.0");
+  EXPECT_STREQ(d->description,
+               "Zib virtual pet buffer - a clean pass-through with a critterpod that levels up while you play");
+  ASSERT_NE(d->features, nullptr);
+  EXPECT_STREQ(d->features[0], "audio-effect");
+  EXPECT_STREQ(d->features[1], "utility");
+  EXPECT_EQ(d->features[2], nullptr);
+
+  // A second init replaces the descriptor; the first is gone (the sanitizer build sees a read of it).
+  ASSERT_TRUE(clap.entry->init(ClapModulePath()));
+  const clap_plugin_descriptor* second = factory->get_plugin_descriptor(factory, 0);
+  ASSERT_NE(second, nullptr);
+  EXPECT_STREQ(second->id, "com.Brimvale.Zib");
+
+  clap.entry->deinit();
+  EXPECT_EQ(factory->get_plugin_descriptor(factory, 0), nullptr);
+  EXPECT_EQ(factory->create_plugin(factory, host.Record(), "com.Brimvale.Zib"), nullptr);
+  EXPECT_EQ(factory->get_plugin_count(factory), 1u);
+}
+
+TEST_F(ClapModuleTest, CreateChecksThePluginId) {
+  ASSERT_TRUE(clap.entry->init(ClapModulePath()));
+  const clap_plugin_factory* factory = clap.Factory();
+  const int before = ThreadCount();
+  for (const char* other : {"com.brimvale.zib", "com.Brimvale.Zib2", "com.Brimvale", "", "Zib"})
+    EXPECT_EQ(factory->create_plugin(factory, host.Record(), other), nullptr) << other;
+  EXPECT_EQ(factory->create_plugin(factory, host.Record(), nullptr), nullptr);
+  EXPECT_EQ(ThreadCount(), before); // no engine was started for any of them
+
+  const clap_plugin* plugin = factory->create_plugin(factory, host.Record(), "com.Brimvale.Zib");
+  ASSERT_NE(plugin, nullptr);
+  EXPECT_STREQ(plugin->desc->id, "com.Brimvale.Zib");
+  EXPECT_NE(plugin->plugin_data, nullptr);
+  EXPECT_NE(static_cast<const void*>(plugin), plugin->plugin_data); // the record is embedded, not the object
+  ASSERT_TRUE(plugin->init(plugin));
+  plugin->destroy(plugin);
+  clap.entry->deinit();
+}
+
+TEST_F(ClapModuleTest, ConstructionFailureGivesNull) {
+  const auto blocker = home.Root() / "not-a-folder";
+  std::ofstream(blocker) << "x";
+  home.Point(blocker / "data");
+  ASSERT_TRUE(clap.entry->init(ClapModulePath()));
+  const clap_plugin_factory* factory = clap.Factory();
+  EXPECT_EQ(factory->create_plugin(factory, host.Record(), "com.Brimvale.Zib"), nullptr);
+  home.Point(home.Root() / "data");
+  const clap_plugin* plugin = factory->create_plugin(factory, host.Record(), "com.Brimvale.Zib");
+  ASSERT_NE(plugin, nullptr);
+  plugin->destroy(plugin);
+  clap.entry->deinit();
+}
+
+} // namespace
+} // namespace zib_test

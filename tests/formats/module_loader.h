@@ -1,0 +1,94 @@
+#pragma once
+// Test-host plumbing shared by the format suites: a scratch home for the engine's data folder,
+// a dlopen'ed module, and the process's thread count.
+#include <dirent.h>
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace zib_test {
+
+// Points HOME and XDG_DATA_HOME at a fresh temporary folder for the life of the object, so the
+// engine's save file never touches the real home. Thread: the test's main thread, before any
+// module is loaded.
+class ScratchHome {
+public:
+  ScratchHome() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zib-formats-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+      std::abort();
+    root = pattern;
+    Point(root / "data");
+  }
+  ~ScratchHome() {
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
+  }
+  ScratchHome(const ScratchHome&) = delete;
+  ScratchHome& operator=(const ScratchHome&) = delete;
+
+  // Points the data folder somewhere else (for example below a plain file, where no folder
+  // can be made).
+  void Point(const std::filesystem::path& dataHome) {
+    setenv("HOME", root.c_str(), 1);
+    setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+  }
+  const std::filesystem::path& Root() const { return root; }
+
+private:
+  std::filesystem::path root;
+};
+
+// One dlopen of a module; dlclose on destruction.
+class LoadedModule {
+public:
+  explicit LoadedModule(const char* path) : handle(dlopen(path, RTLD_NOW | RTLD_LOCAL)) {
+    if (!handle)
+      error = dlerror();
+  }
+  ~LoadedModule() { Close(); }
+  LoadedModule(const LoadedModule&) = delete;
+  LoadedModule& operator=(const LoadedModule&) = delete;
+
+  bool IsLoaded() const { return handle != nullptr; }
+  const std::string& Error() const { return error; }
+  void* Symbol(const char* name) const { return handle ? dlsym(handle, name) : nullptr; }
+  template <typename T>
+  T Function(const char* name) const {
+    return reinterpret_cast<T>(Symbol(name));
+  }
+  void Close() {
+    if (handle)
+      dlclose(handle);
+    handle = nullptr;
+  }
+
+  // Whether the file is still mapped into the process (dlopen without loading it).
+  static bool IsResident(const char* path) {
+    void* probe = dlopen(path, RTLD_NOW | RTLD_NOLOAD);
+    if (probe)
+      dlclose(probe);
+    return probe != nullptr;
+  }
+
+private:
+  void* handle;
+  std::string error;
+};
+
+inline int ThreadCount() {
+  int count = 0;
+  if (DIR* dir = opendir("/proc/self/task")) {
+    while (dirent* entry = readdir(dir)) {
+      if (entry->d_name[0] != '.')
+        ++count;
+    }
+    closedir(dir);
+  }
+  return count;
+}
+
+} // namespace zib_test
