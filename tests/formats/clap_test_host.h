@@ -64,16 +64,26 @@ public:
     const auto* fdExt = static_cast<const clap_plugin_posix_fd_support*>(plugin->get_extension(plugin, CLAP_EXT_POSIX_FD_SUPPORT));
     do {
       std::vector<pollfd> polled;
-      for (const auto& [fd, flags] : fds)
-        polled.push_back(pollfd{fd, static_cast<short>(((flags & CLAP_POSIX_FD_READ) ? POLLIN : 0) |
-                                                        ((flags & CLAP_POSIX_FD_WRITE) ? POLLOUT : 0)),
-                                0});
+      for (const auto& [fd, flags] : fds) {
+        short events = 0;
+        if (flags & CLAP_POSIX_FD_READ)
+          events |= POLLIN;
+        if (flags & CLAP_POSIX_FD_WRITE)
+          events |= POLLOUT;
+        polled.push_back(pollfd{fd, events, 0});
+      }
       poll(polled.data(), polled.size(), 5);
       for (const pollfd& p : polled) {
-        if (p.revents && fdExt)
-          fdExt->on_fd(plugin, p.fd,
-                       ((p.revents & POLLIN) ? CLAP_POSIX_FD_READ : 0) | ((p.revents & POLLOUT) ? CLAP_POSIX_FD_WRITE : 0) |
-                           ((p.revents & (POLLERR | POLLHUP)) ? CLAP_POSIX_FD_ERROR : 0));
+        if (!p.revents || !fdExt)
+          continue;
+        clap_posix_fd_flags_t flags = 0;
+        if (p.revents & POLLIN)
+          flags |= CLAP_POSIX_FD_READ;
+        if (p.revents & POLLOUT)
+          flags |= CLAP_POSIX_FD_WRITE;
+        if (p.revents & (POLLERR | POLLHUP))
+          flags |= CLAP_POSIX_FD_ERROR;
+        fdExt->on_fd(plugin, p.fd, flags);
       }
       const auto now = std::chrono::steady_clock::now();
       for (auto& [id, timer] : timers) {

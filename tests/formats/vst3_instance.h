@@ -24,6 +24,13 @@ public:
     controller = Ptr<vst3::IEditController>::Query(component.get());
   }
   bool IsComplete() const { return component && processor && controller; }
+  // Lets go of every reference; the last one destroys the instance.
+  void Release() {
+    controller.Reset();
+    processor.Reset();
+    component.Reset();
+    factory.Reset();
+  }
 
   // initialize, the arrangement, setupProcessing, setActive and setProcessing.
   bool Start(vst3::int32 sampleSize, vst3::SpeakerArrangement arrangement = vst3::kArrStereo,

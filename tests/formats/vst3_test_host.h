@@ -27,6 +27,9 @@ public:
   }
   vst3::uint32 addRef() override { return 1; }
   vst3::uint32 release() override { return 1; }
+
+protected:
+  ~StackObject() = default;
 };
 
 class MemoryStream final : public StackObject<vst3::IBStream> {
