@@ -58,6 +58,16 @@ inline bool shows_bitmap(const uint8_t* bitmap, int w, int h, int x, int y) {
   return true;
 }
 
+// Whether every set bit of the bitmap at (x, y) is lit, whatever else is drawn around it.
+inline bool shows_all_of(const uint8_t* bitmap, int w, int h, int x, int y) {
+  const int stride = (w + 7) / 8;
+  for (int r = 0; r < h; ++r)
+    for (int c = 0; c < w; ++c)
+      if (((bitmap[r * stride + c / 8] >> (7 - c % 8)) & 1) && x + c < 128 && y + r < 128 && !lit(x + c, y + r))
+        return false;
+  return true;
+}
+
 class ArcadeRig : public ::testing::Test {
 protected:
   FakeHardware hw;
