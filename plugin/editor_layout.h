@@ -1,15 +1,27 @@
 #pragma once
-// The editor's layout: what the plug-in's layout callback attaches to a new graphics context.
+// The editor's layout: the pedal body, the display, the three buttons, the corner resizer,
+// tooltips and the key handler, put together once per graphics context. Thread: UI.
+#include <memory>
+
+#include "engine/audio_tap.h"
+#include "engine/engine.h"
 #include "framework/igraphics/igraphics.h"
 
 class Zib;
 
 namespace zib {
 
-// The display's rectangle in design coordinates.
+// Rectangles of the layout, in the editor's 296 x 711 design coordinates.
 inline constexpr iplug::igraphics::IRECT DisplayRect{40.318447f, 81.70097f, 255.68155f, 296.92038f};
+inline constexpr iplug::igraphics::IRECT MenuButtonRect{132.0f, 376.27185f, 164.0f, 408.27185f};
+inline constexpr iplug::igraphics::IRECT AButtonRect{74.14563f, 390.19028f, 124.14563f, 440.19028f};
+inline constexpr iplug::igraphics::IRECT BButtonRect{171.27962f, 390.19028f, 221.27962f, 440.19028f};
 
-// Thread: UI. Does nothing when the context already holds controls (a resize calls it again).
+// The plug-in's layout callback: lays out this instance's editor. Does nothing when the
+// context already holds controls (a resize calls it again).
 void LayoutEditor(Zib& plugin, iplug::igraphics::IGraphics& graphics);
+
+// The same for any engine and tap: what LayoutEditor does with the plug-in's.
+void LayoutEditor(iplug::igraphics::IGraphics& graphics, const std::shared_ptr<Engine>& engine, AudioTap* tap);
 
 } // namespace zib

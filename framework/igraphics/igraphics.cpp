@@ -113,6 +113,8 @@ void IGraphics::RemoveAllControls() {
   captured = nullptr;
   mouseOver = nullptr;
   controls.clear();
+  cornerResizer.reset();
+  tooltip.reset();
 }
 
 void IGraphics::SetAllControlsDirty() {
@@ -176,6 +178,10 @@ bool IGraphics::PaintDirty(std::vector<PixelRect>& painted) {
     if (c->IsDirty() && !c->GetRECT().Empty())
       dirtyRects.push_back(c->GetRECT());
   }
+  for (int i = 0; i < NOverlays; ++i) {
+    if (IControl* c = Overlay(i); c && c->IsDirty() && !c->GetRECT().Empty())
+      dirtyRects.push_back(c->GetRECT());
+  }
   if (dirtyRects.empty())
     return false;
   // A region inside another is painted with it (a control over its background, say).
@@ -211,6 +217,15 @@ bool IGraphics::PaintDirty(std::vector<PixelRect>& painted) {
     cairo_scale(cr, scale, scale);
     for (const auto& c : controls) {
       if (c->GetRECT().Intersects(clip)) {
+        cairo_save(cr);
+        cairo_new_path(cr);
+        c->Draw(*this);
+        cairo_restore(cr);
+        c->SetClean();
+      }
+    }
+    for (int i = 0; i < NOverlays; ++i) {
+      if (IControl* c = Overlay(i); c && c->GetRECT().Intersects(clip)) {
         cairo_save(cr);
         cairo_new_path(cr);
         c->Draw(*this);
@@ -334,6 +349,10 @@ void IGraphics::PathStroke(const IPattern& pattern, float thickness) {
 // Input.
 
 IControl* IGraphics::ControlAt(float x, float y) const {
+  for (int i = NOverlays - 1; i >= 0; --i) {
+    if (IControl* c = Overlay(i); c && !c->GetIgnoreMouse() && c->GetRECT().Contains(x, y))
+      return c;
+  }
   for (auto it = controls.rbegin(); it != controls.rend(); ++it) {
     IControl* c = it->get();
     if (!c->GetIgnoreMouse() && c->GetRECT().Contains(x, y))
@@ -348,6 +367,8 @@ void IGraphics::OnMouseDown(float px, float py, const IMouseMod& mod) {
   lastY = y;
   if (captured)
     return; // a second button while one is held belongs to the same press
+  if (tooltip)
+    tooltip->Hide();
   captured = ControlAt(x, y);
   if (captured)
     captured->OnMouseDown(x, y, mod);

@@ -11,6 +11,11 @@
 #include "framework/igraphics/ibitmap.h"
 #include "framework/igraphics/icontrol.h"
 #include "framework/igraphics/igraphics_types.h"
+#include <string>
+#include <utility>
+#include "framework/corner_resizer.h"
+#include "framework/font.h"
+#include "framework/tooltip.h"
 
 typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
@@ -89,6 +94,33 @@ public:
   void PathFill(const IPattern& pattern);
   void PathStroke(const IPattern& pattern, float thickness);
 
+  // Resources embedded in the binary. LoadBitmap: the image of that file name for targetScale
+  // (0: the screen's scale), its "@2x" variant at scale 2, falling back to the plain image;
+  // an empty bitmap when none decodes. LoadFont: the TrueType file under an ID; true when it
+  // is (or already was) loaded. Defined in framework/bitmap_loader.cpp and framework/font.cpp.
+  IBitmap LoadBitmap(const char* fileName, int nStates = 1, bool framesAreHorizontal = false, int targetScale = 0);
+  bool LoadFont(const char* fontID, const char* fileName);
+  const IFont* GetFont(const char* fontID) const;
+  // Pixel density of the screen the window is on (1 unless the window says otherwise).
+  float GetScreenScale() const { return screenScale; }
+  void SetScreenScale(float s) { screenScale = s > 0.0f ? s : 1.0f; }
+  // Tooltips of the control under the pointer (framework/tooltip.cpp).
+  void EnableTooltips(bool enable);
+  bool TooltipsAreEnabled() const { return tooltipsEnabled; }
+  ITooltipControl* GetTooltipControl() const { return tooltip.get(); }
+  // The corner handle that scales the editor (framework/corner_resizer.cpp). It is no control
+  // of the list: it lies above them all and takes the mouse first.
+  void AttachCornerResizer(EUIResizerMode mode, bool layoutOnResize, const IColor& color,
+                           const IColor& mouseOverColor, const IColor& dragColor, float size);
+  ICornerResizerControl* GetCornerResizer() const { return cornerResizer.get(); }
+  // The pointer as the controls last saw it.
+  IControl* GetMouseOverControl() const { return mouseOver; }
+  IControl* GetCapturedControl() const { return captured; }
+  void GetMousePosition(float& x, float& y) const {
+    x = lastX;
+    y = lastY;
+  }
+
   // Window side.
   void SetWindowBackend(IWindowBackend* backend);
   // Scales the design to design size * scale pixels, asks the window for that size and lays
@@ -136,6 +168,14 @@ private:
   IControl* captured = nullptr;  // took the press whose release is still to come
   IControl* mouseOver = nullptr;
   float lastX = 0.0f, lastY = 0.0f; // design coordinates of the last pointer event
+  // Above every control, in this order: drawn after them, hit before them.
+  IControl* Overlay(int i) const { return i == 0 ? static_cast<IControl*>(cornerResizer.get()) : tooltip.get(); }
+  static constexpr int NOverlays = 2;
+  std::unique_ptr<ICornerResizerControl> cornerResizer;
+  std::unique_ptr<ITooltipControl> tooltip;
+  bool tooltipsEnabled = false;
+  float screenScale = 1.0f;
+  std::vector<std::pair<std::string, std::shared_ptr<IFont>>> fonts;
 };
 
 } // namespace iplug::igraphics
