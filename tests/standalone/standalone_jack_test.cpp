@@ -1,0 +1,276 @@
+// zib-app run as a user runs it: under a private X server, against a private JACK server on
+// its dummy driver. A JACK client of the test plays a known signal into the program's inputs
+// and records its outputs.
+#include <gtest/gtest.h>
+#include <jack/jack.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/child_process.h"
+#include "tests/support/temp_data_home.h"
+#include "tests/support/xvfb_server.h"
+
+// Last: Xlib defines macros such as None and Bool.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int SampleRate = 48000;
+constexpr int Period = 256;
+constexpr int FramesToCheck = SampleRate; // one second of audio
+// Every sample names its frame: exactly representable, never 0 (silence means "not yet").
+constexpr int SignalCycle = 1 << 16;
+float LeftSample(uint64_t frame) { return static_cast<float>(frame % SignalCycle + 1) / (2.0f * SignalCycle); }
+float RightSample(uint64_t frame) { return -LeftSample(frame * 7 + 3); }
+
+std::string ReadFile(const std::filesystem::path& p) {
+  std::ifstream in(p);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The test's JACK client: two outputs playing the signal, two inputs recording.
+class SignalClient {
+public:
+  explicit SignalClient(const std::string& server) : recorded(2, std::vector<float>(4 * FramesToCheck)) {
+    jack_status_t status;
+    client = jack_client_open("zibtest", static_cast<jack_options_t>(JackNoStartServer | JackServerName),
+                              &status, server.c_str());
+    if (!client)
+      return;
+    play[0] = jack_port_register(client, "play_1", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
+    play[1] = jack_port_register(client, "play_2", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
+    rec[0] = jack_port_register(client, "rec_1", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
+    rec[1] = jack_port_register(client, "rec_2", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
+    jack_set_process_callback(client, &SignalClient::Process, this);
+    jack_activate(client);
+  }
+  ~SignalClient() {
+    if (client) {
+      jack_deactivate(client);
+      jack_client_close(client);
+    }
+  }
+  bool Ok() const { return client != nullptr; }
+  jack_client_t* Client() const { return client; }
+  size_t RecordedFrames() const { return recordedFrames.load(); }
+  const std::vector<float>& Recorded(int channel) const { return recorded[channel]; }
+
+private:
+  static int Process(jack_nframes_t n, void* arg) {
+    auto* self = static_cast<SignalClient*>(arg);
+    auto* outL = static_cast<float*>(jack_port_get_buffer(self->play[0], n));
+    auto* outR = static_cast<float*>(jack_port_get_buffer(self->play[1], n));
+    const auto* inL = static_cast<const float*>(jack_port_get_buffer(self->rec[0], n));
+    const auto* inR = static_cast<const float*>(jack_port_get_buffer(self->rec[1], n));
+    for (jack_nframes_t i = 0; i < n; ++i) {
+      outL[i] = LeftSample(self->played + i);
+      outR[i] = RightSample(self->played + i);
+    }
+    self->played += n;
+    // Record from the first sound on, until the buffer is full.
+    size_t at = self->recordedFrames.load();
+    for (jack_nframes_t i = 0; i < n && at < self->recorded[0].size(); ++i) {
+      if (at == 0 && inL[i] == 0.0f)
+        continue;
+      self->recorded[0][at] = inL[i];
+      self->recorded[1][at] = inR[i];
+      ++at;
+    }
+    self->recordedFrames.store(at);
+    return 0;
+  }
+
+  jack_client_t* client = nullptr;
+  jack_port_t* play[2] = {};
+  jack_port_t* rec[2] = {};
+  uint64_t played = 0;
+  std::vector<std::vector<float>> recorded;
+  std::atomic<size_t> recordedFrames{0};
+};
+
+template <typename F>
+bool WaitFor(F condition, std::chrono::seconds timeout) {
+  const auto until = Clock::now() + timeout;
+  while (Clock::now() < until) {
+    if (condition())
+      return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return condition();
+}
+
+// The top-level window called `name`, or 0.
+Window FindWindow(Display* d, const char* name) {
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned int n = 0;
+  Window found = 0;
+  if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &n)) {
+    for (unsigned int i = 0; i < n && !found; ++i) {
+      char* title = nullptr;
+      if (XFetchName(d, children[i], &title) && title) {
+        if (std::string(title) == name)
+          found = children[i];
+        XFree(title);
+      }
+    }
+    if (children)
+      XFree(children);
+  }
+  return found;
+}
+
+class StandaloneJackTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    std::filesystem::create_directories(home.Path() / "config" / "Zib");
+    std::ofstream(home.Path() / "config" / "Zib" / "settings.ini")
+        << "audio_api=jack\nsample_rate=" << SampleRate << "\nbuffer_frames=" << Period << "\n";
+    ASSERT_TRUE(xvfb.Start()) << "Xvfb did not start";
+    serverName = "zibtest" + std::to_string(getpid());
+    const std::vector<std::string> jackEnv = {"JACK_NO_AUDIO_RESERVATION=1"};
+    ASSERT_TRUE(jackd.Start({"jackd", "--no-realtime", "-n", serverName, "-d", "dummy", "-r",
+                             std::to_string(SampleRate), "-p", std::to_string(Period)},
+                            jackEnv, -1, (home.Path() / "jackd.log").string()));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+          jack_status_t status;
+          jack_client_t* probe = jack_client_open(
+              "zibprobe", static_cast<jack_options_t>(JackNoStartServer | JackServerName), &status,
+              serverName.c_str());
+          if (probe)
+            jack_client_close(probe);
+          return probe != nullptr;
+        },
+        std::chrono::seconds(30)))
+        << ReadFile(home.Path() / "jackd.log");
+  }
+
+  void TearDown() override {
+    app.Stop();
+    jackd.Stop();
+  }
+
+  zib::test::TempDataHome home;
+  zib::test::XvfbServer xvfb;
+  std::string serverName;
+  zib::test::ChildProcess jackd;
+  zib::test::ChildProcess app;
+};
+
+} // namespace
+
+TEST_F(StandaloneJackTest, AudioPassesThroughSampleForSampleAndTheWindowShowsTheDisplay) {
+  const std::string appPath = ZIB_APP_PATH;
+  const std::filesystem::path appLog = home.Path() / "zib-app.log";
+  ASSERT_TRUE(app.Start({appPath}, {"DISPLAY=" + xvfb.Display(), "JACK_DEFAULT_SERVER=" + serverName},
+                        -1, appLog.string()));
+
+  SignalClient signal(serverName);
+  ASSERT_TRUE(signal.Ok());
+  jack_client_t* c = signal.Client();
+  ASSERT_TRUE(WaitFor([&] { return jack_port_by_name(c, "Zib:outport 1") != nullptr || !app.Running(); },
+                      std::chrono::seconds(30)))
+      << ReadFile(appLog);
+  ASSERT_TRUE(app.Running()) << ReadFile(appLog);
+  EXPECT_EQ(ReadFile(appLog).find("without audio"), std::string::npos) << ReadFile(appLog);
+  // Only the test's signal reaches the program, and the test hears only the program.
+  for (const char* port : {"Zib:inport 0", "Zib:inport 1"}) {
+    const char** sources = jack_port_get_all_connections(c, jack_port_by_name(c, port));
+    for (int i = 0; sources && sources[i]; ++i)
+      jack_disconnect(c, sources[i], port);
+    jack_free(sources);
+  }
+  ASSERT_EQ(jack_connect(c, "zibtest:play_1", "Zib:inport 0"), 0);
+  ASSERT_EQ(jack_connect(c, "zibtest:play_2", "Zib:inport 1"), 0);
+  ASSERT_EQ(jack_connect(c, "Zib:outport 0", "zibtest:rec_1"), 0);
+  ASSERT_EQ(jack_connect(c, "Zib:outport 1", "zibtest:rec_2"), 0);
+
+  ASSERT_TRUE(WaitFor([&] { return signal.RecordedFrames() >= FramesToCheck; }, std::chrono::seconds(60)))
+      << "recorded " << signal.RecordedFrames() << " frames\n" << ReadFile(appLog);
+  // The recording starts at some frame of the signal; from there every sample must follow.
+  const std::vector<float>& left = signal.Recorded(0);
+  const std::vector<float>& right = signal.Recorded(1);
+  const uint64_t first = static_cast<uint64_t>(left[0] * 2.0f * SignalCycle) - 1;
+  int mismatches = 0;
+  for (uint64_t i = 0; i < FramesToCheck; ++i) {
+    if (left[i] != LeftSample(first + i) || right[i] != RightSample(first + i)) {
+      if (++mismatches <= 5)
+        ADD_FAILURE() << "frame " << i << ": " << left[i] << ", " << right[i] << " instead of "
+                      << LeftSample(first + i) << ", " << RightSample(first + i);
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
+
+  // The window is up, at the editor's size, with the display area mostly unlit.
+  Display* d = XOpenDisplay(xvfb.Display().c_str());
+  ASSERT_NE(d, nullptr);
+  Window w = 0;
+  ASSERT_TRUE(WaitFor([&] { return (w = FindWindow(d, "Zib")) != 0; }, std::chrono::seconds(20)));
+  XWindowAttributes attrs;
+  XGetWindowAttributes(d, w, &attrs);
+  EXPECT_EQ(attrs.width, 296);
+  EXPECT_EQ(attrs.height, 711);
+  int unlit = 0, total = 0;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        XImage* image = XGetImage(d, w, 45, 86, 205, 205, AllPlanes, ZPixmap); // inside the display
+        if (!image)
+          return false;
+        unlit = total = 0;
+        for (int y = 0; y < image->height; ++y)
+          for (int x = 0; x < image->width; ++x, ++total)
+            unlit += (XGetPixel(image, x, y) & 0xffffff) == 0x040609;
+        XDestroyImage(image);
+        return unlit * 2 > total;
+      },
+      std::chrono::seconds(20)))
+      << unlit << " of " << total << " display pixels unlit";
+
+  // Closing the window ends the program normally.
+  XEvent close{};
+  close.xclient.type = ClientMessage;
+  close.xclient.window = w;
+  close.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+  close.xclient.format = 32;
+  close.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+  XSendEvent(d, w, False, NoEventMask, &close);
+  XFlush(d);
+  XCloseDisplay(d);
+  const int status = app.Wait(std::chrono::milliseconds(20000));
+  ASSERT_NE(status, -1) << "zib-app did not end after its window was closed";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << ReadFile(appLog);
+}
+
+TEST(StandaloneNoServerTest, WithoutAnAudioServerTheProgramSaysSoAndKeepsItsWindow) {
+  zib::test::TempDataHome home;
+  zib::test::XvfbServer xvfb;
+  ASSERT_TRUE(xvfb.Start());
+  std::filesystem::create_directories(home.Path() / "config" / "Zib");
+  std::ofstream(home.Path() / "config" / "Zib" / "settings.ini") << "audio_api=jack\n";
+  const std::string appPath = ZIB_APP_PATH;
+  const std::filesystem::path appLog = home.Path() / "zib-app.log";
+  zib::test::ChildProcess app;
+  ASSERT_TRUE(app.Start({appPath},
+                        {"DISPLAY=" + xvfb.Display(), "JACK_DEFAULT_SERVER=zib-none-" + std::to_string(getpid())},
+                        -1, appLog.string()));
+  Display* d = XOpenDisplay(xvfb.Display().c_str());
+  ASSERT_NE(d, nullptr);
+  EXPECT_TRUE(WaitFor([&] { return FindWindow(d, "Zib") != 0 || !app.Running(); }, std::chrono::seconds(30)));
+  EXPECT_TRUE(app.Running()) << ReadFile(appLog);
+  EXPECT_TRUE(WaitFor([&] { return ReadFile(appLog).find("running without audio") != std::string::npos; },
+                      std::chrono::seconds(10)))
+      << ReadFile(appLog);
+  XCloseDisplay(d);
+}
