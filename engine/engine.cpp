@@ -114,8 +114,7 @@ void Engine::Run() {
       snapshot.skinIndex = skin;
       shownSkin.store(skin);
       // The counter wraps; the sum is formed unsigned so the wrap is defined.
-      snapshot.frameNumber =
-          static_cast<int32_t>(static_cast<uint32_t>(frameCounter.fetch_add(1)) + 1u);
+      snapshot.frameNumber = static_cast<int32_t>(static_cast<uint32_t>(frameCounter.fetch_add(1)) + 1u);
     }
     int64_t now = SteadyNanoseconds();
     if (now - lastSync >= SyncIntervalNanoseconds)

@@ -9,12 +9,20 @@
 
 namespace zib {
 
+namespace {
+// The game passes only valid keys; anything else reads 0 and writes nothing rather than
+// touching memory outside the values.
+bool IsSaveKey(int key) { return key >= 0 && key < SaveKeyCount; }
+} // namespace
+
 // Thread: game.
-uint32_t Engine::ReadValue(int key) { return values[key]; }
+uint32_t Engine::ReadValue(int key) { return IsSaveKey(key) ? values[key] : 0; }
 
 // Thread: game. Only a real change marks the key for the next synchronisation; the
 // sensitivity mirror follows every write of that key for the level overlay on the UI thread.
 void Engine::WriteValue(int key, uint32_t value) {
+  if (!IsSaveKey(key))
+    return;
   if (values[key] != value) {
     values[key] = value;
     dirtyMask |= 1u << key;
@@ -31,9 +39,7 @@ uint32_t Engine::RandomSeed() { return platform::RandomDeviceValue(); }
 int Engine::CurrentMonth() { return platform::LocalDateNow().month; }
 
 // Thread: game. Changes at local midnight.
-int Engine::CurrentDay() {
-  return static_cast<int>(platform::DaysSinceEpoch(platform::LocalDateNow()));
-}
+int Engine::CurrentDay() { return static_cast<int>(platform::DaysSinceEpoch(platform::LocalDateNow())); }
 
 // Thread: game. The flag is read without the checker's lock; the text goes through it.
 bool Engine::UpdateVersionText(char* buffer, int size) {

@@ -2,9 +2,15 @@
 #include "engine/engine.h"
 
 namespace zib {
+namespace {
+// Only A (0) and B (1) have a button state; other indexes read as never pressed.
+bool IsButton(int button) { return button == 0 || button == 1; }
+} // namespace
 
 // Thread: UI. A second down without an up (a repeating key) is no new press.
 void Engine::SetButton(int button, bool down) {
+  if (!IsButton(button))
+    return;
   ButtonState& state = buttons[button];
   if (down && !state.down.load()) {
     state.latch.store(true);
@@ -26,6 +32,8 @@ void Engine::SetTouch(int x, int y) { pendingTouch.store(x + 256 * y); }
 // Thread: game. A latched press reads as held for at least two polls, so a press and release
 // between two frames is still seen by a screen that polls once per frame.
 bool Engine::ReadButton(int button) {
+  if (!IsButton(button))
+    return false;
   ButtonState& state = buttons[button];
   if (state.latch.exchange(false))
     state.holdPolls = 2;
@@ -38,7 +46,9 @@ bool Engine::ReadButton(int button) {
 }
 
 // Thread: game.
-int32_t Engine::TakePressCount(int button) { return buttons[button].presses.exchange(0); }
+int32_t Engine::TakePressCount(int button) {
+  return IsButton(button) ? buttons[button].presses.exchange(0) : 0;
+}
 
 // Thread: game.
 bool Engine::TakeMenuPressed() { return menuPressed.exchange(false); }

@@ -9,8 +9,7 @@ struct DayPairKeys {
   int count;
   int day;
 };
-constexpr DayPairKeys DayPairs[] = {{KeyStatTodaySeconds, KeyStatDay},
-                                    {KeyStatStreak, KeyStatStreakDay}};
+constexpr DayPairKeys DayPairs[] = {{KeyStatTodaySeconds, KeyStatDay}, {KeyStatStreak, KeyStatStreakDay}};
 
 // Newer epoch first, then higher level, then higher or equal experience: a reset or a death
 // raises the epoch, so it beats any older progress however far it went.
@@ -49,8 +48,8 @@ MergeKind MergeRule(int key) {
   }
 }
 
-PersistentValues MergeValues(const PersistentValues& engine, uint32_t dirtyMask,
-                             const PersistentValues& file, bool fileRead) {
+PersistentValues MergeValues(const PersistentValues& engine, uint32_t dirtyMask, const PersistentValues& file,
+                             bool fileRead) {
   if (!fileRead)
     return engine;
   PersistentValues merged = file;

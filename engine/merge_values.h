@@ -18,7 +18,7 @@ MergeKind MergeRule(int key);
 
 // The merged values of the engine's (with the keys it changed in dirtyMask) and the file's;
 // when the file was not read, the engine's values unchanged.
-PersistentValues MergeValues(const PersistentValues& engine, uint32_t dirtyMask,
-                             const PersistentValues& file, bool fileRead);
+PersistentValues MergeValues(const PersistentValues& engine, uint32_t dirtyMask, const PersistentValues& file,
+                             bool fileRead);
 
 } // namespace zib

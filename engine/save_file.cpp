@@ -11,9 +11,7 @@
 namespace zib {
 namespace {
 
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 // Base-10 text to a 32-bit unsigned number as strtoul reads it: leading white space, an
 // optional sign ("-" negates modulo 2^32), then digits up to the first other character. No
@@ -62,9 +60,7 @@ void ParseLine(std::string_view line, PersistentValues& values) {
 
 } // namespace
 
-std::filesystem::path SavePath() {
-  return platform::UserDataFolder() / "Brimvale" / "Zib" / "zib-save.txt";
-}
+std::filesystem::path SavePath() { return platform::UserDataFolder() / "Brimvale" / "Zib" / "zib-save.txt"; }
 
 std::filesystem::path LockPathFor(const std::filesystem::path& savePath) {
   return std::filesystem::path(savePath).replace_extension(".lock");

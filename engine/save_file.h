@@ -15,12 +15,29 @@ inline constexpr std::string_view SaveFileHeader = "# Zib virtual pet - Brimvale
 
 // Key texts by save key index; one table for the reader and the writer.
 inline constexpr std::array<std::string_view, SaveKeyCount> SaveKeyNames = {
-    "first_boot",           "millenia",          "time_format",          "xp",
-    "level",                "brightness",        "sensitivity",          "hardcore",
-    "hardcore_countdown_total", "xp_from",       "progress_epoch",       "skin",
-    "unlocks",              "stat_total_seconds", "stat_today_seconds",  "stat_day",
-    "stat_longest_session", "stat_streak",       "stat_streak_day",      "stat_best_streak",
-    "high_neko_invader",    "high_fishy_blox",   "high_long_cat",
+    "first_boot",
+    "millenia",
+    "time_format",
+    "xp",
+    "level",
+    "brightness",
+    "sensitivity",
+    "hardcore",
+    "hardcore_countdown_total",
+    "xp_from",
+    "progress_epoch",
+    "skin",
+    "unlocks",
+    "stat_total_seconds",
+    "stat_today_seconds",
+    "stat_day",
+    "stat_longest_session",
+    "stat_streak",
+    "stat_streak_day",
+    "stat_best_streak",
+    "high_neko_invader",
+    "high_fishy_blox",
+    "high_long_cat",
 };
 
 // Our own file is a few hundred bytes; past this much the rest of a file is not ours and is

@@ -7,8 +7,7 @@
 
 namespace zib::platform {
 
-bool ReadRegularFile(const std::filesystem::path& path, size_t limit, std::string& out,
-                     bool& truncated) {
+bool ReadRegularFile(const std::filesystem::path& path, size_t limit, std::string& out, bool& truncated) {
   out.clear();
   truncated = false;
   // O_NONBLOCK so that opening a pipe with no writer returns at once; it is refused below.

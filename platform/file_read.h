@@ -9,7 +9,6 @@ namespace zib::platform {
 // Reads at most limit bytes of the regular file at path into out. Returns false when the path
 // cannot be opened or is not a regular file (a pipe or a device would block or never end).
 // truncated tells whether the file held more than limit bytes.
-bool ReadRegularFile(const std::filesystem::path& path, size_t limit, std::string& out,
-                     bool& truncated);
+bool ReadRegularFile(const std::filesystem::path& path, size_t limit, std::string& out, bool& truncated);
 
 } // namespace zib::platform

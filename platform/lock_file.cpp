@@ -14,7 +14,8 @@ namespace {
 // file under the name: both would believe they are alone. So the lock counts only when the
 // name still leads to the locked file.
 bool StillNamesLockedFile(int fd, const std::filesystem::path& path) {
-  struct stat opened {}, named {};
+  struct stat opened {
+  }, named{};
   if (fstat(fd, &opened) != 0 || stat(path.c_str(), &named) != 0)
     return false;
   return opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;

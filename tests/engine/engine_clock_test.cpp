@@ -12,7 +12,7 @@ TEST(LocalDate, DaysSinceEpochInTheProlepticGregorianCalendar) {
     int year, month, day;
     int64_t days;
   };
-  const Case cases[] = {{1970, 1, 1, 0},     {2000, 3, 1, 11017}, {2024, 2, 29, 19782},
+  const Case cases[] = {{1970, 1, 1, 0},     {2000, 3, 1, 11017},  {2024, 2, 29, 19782},
                         {1969, 12, 31, -1},  {2000, 2, 29, 11016}, {1900, 3, 1, -25508},
                         {2100, 3, 1, 47541}, {1600, 1, 1, -135140}};
   for (const Case& c : cases) {

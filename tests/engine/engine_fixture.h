@@ -3,12 +3,11 @@
 // for running the game's side of the engine on the real game thread.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
-#include <thread>
 
 #include "data_home.h"
 #include "engine/engine.h"
+#include "eventually.h"
 #include "fake_game.h"
 
 class EngineTest : public ::testing::Test {
@@ -33,16 +32,5 @@ protected:
   bool Sync(zib::Engine& e, bool adopt = true) {
     return OnGame(e, [&](zib::GameHardware&) { return e.SyncSave(adopt); });
   }
-  // Waits (up to a minute, polling) until done() holds; false when it never did.
-  template <typename Done> static bool Eventually(Done done) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > until)
-        return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-  }
-
   DataHome home;
 };

@@ -52,17 +52,18 @@ TEST_P(ButtonTest, PollsAndCountsFollowTheScript) {
   EXPECT_EQ(OnGame(engine, [&](zib::GameHardware& hw) { return hw.TakePressCount(other); }), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scripts, ButtonTest, ::testing::ValuesIn(ButtonScripts),
-                         [](const auto& info) {
-                           std::string name;
-                           for (const char* c = info.param.name; *c; ++c)
-                             name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Scripts, ButtonTest, ::testing::ValuesIn(ButtonScripts), [](const auto& info) {
+  std::string name;
+  for (const char* c = info.param.name; *c; ++c)
+    name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+  return name;
+});
 
 TEST_F(EngineTest, MenuIsPressedOncePerDownEdge) {
   zib::Engine engine;
-  auto takePressed = [&] { return OnGame(engine, [](zib::GameHardware& hw) { return hw.TakeMenuPressed(); }); };
+  auto takePressed = [&] {
+    return OnGame(engine, [](zib::GameHardware& hw) { return hw.TakeMenuPressed(); });
+  };
   auto down = [&] { return OnGame(engine, [](zib::GameHardware& hw) { return hw.IsMenuDown(); }); };
   EXPECT_FALSE(takePressed());
   engine.SetMenu(true);
@@ -112,6 +113,25 @@ TEST_F(EngineTest, TouchGivesTheLatestClickOnce) {
   EXPECT_EQ(origin.x, 0);
   EXPECT_EQ(origin.y, 0);
   EXPECT_FALSE(take().got);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EngineTest, IndexesOutsideTheTablesAreHarmless) {
+  zib::Engine engine;
+  engine.SetButton(2, true);
+  engine.SetButton(-1, true);
+  OnGame(engine, [](zib::GameHardware& hw) {
+    EXPECT_FALSE(hw.ReadButton(2));
+    EXPECT_EQ(hw.TakePressCount(-1), 0);
+    hw.WriteValue(zib::SaveKeyCount, 5);
+    hw.WriteValue(-1, 5);
+    EXPECT_EQ(hw.ReadValue(zib::SaveKeyCount), 0u);
+    EXPECT_EQ(hw.ReadValue(-1), 0u);
+    EXPECT_FALSE(hw.ReadButton(0)); // the real buttons saw nothing
+  });
 }
 
 } // namespace

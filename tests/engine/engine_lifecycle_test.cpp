@@ -165,12 +165,11 @@ TEST_F(EngineTest, DestructionDoesNotWaitForALongFrame) {
 
 TEST_F(EngineTest, GameFailureEndsTheGameThreadNotTheProcess) {
   auto engine = std::make_unique<Engine>();
-  fake_game::RunOnGameThread(*engine, [](fake_game::GameThreadState&) {
-    throw std::runtime_error("the game failed");
-  });
+  fake_game::RunOnGameThread(
+      *engine, [](fake_game::GameThreadState&) { throw std::runtime_error("the game failed"); });
   // The loop has ended: no later frame runs a task.
-  EXPECT_FALSE(fake_game::TryRunOnGameThread(*engine, [](fake_game::GameThreadState&) {},
-                                             std::chrono::seconds(2)));
+  EXPECT_FALSE(fake_game::TryRunOnGameThread(
+      *engine, [](fake_game::GameThreadState&) {}, std::chrono::seconds(2)));
   auto destroyed = std::async(std::launch::async, [&] { engine.reset(); });
   EXPECT_EQ(destroyed.wait_for(std::chrono::seconds(60)), std::future_status::ready);
 }
@@ -178,7 +177,8 @@ TEST_F(EngineTest, GameFailureEndsTheGameThreadNotTheProcess) {
 TEST_F(EngineTest, ValuesAreSynchronisedEveryFewSecondsWhileRunning) {
   Engine engine;
   Write(engine, zib::KeyHighLongCat, 42);
-  EXPECT_TRUE(Eventually([&] { return home.ReadSaveText().find("high_long_cat=42\r\n") != std::string::npos; }));
+  EXPECT_TRUE(
+      Eventually([&] { return home.ReadSaveText().find("high_long_cat=42\r\n") != std::string::npos; }));
 }
 
 } // namespace

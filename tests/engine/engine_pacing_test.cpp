@@ -18,8 +18,8 @@ TEST(FramePacing, DeadlineAdvancesByThePeriodOfEachDelayValue) {
     int32_t delay;
     int64_t advance;
   };
-  const Case cases[] = {{0, 25'000'000},       {-5, 25'000'000},       {250000, 77'083'333},
-                        {360000, 100'000'000}, {500000, 129'166'666},  {1000000, 233'333'333},
+  const Case cases[] = {{0, 25'000'000},       {-5, 25'000'000},      {250000, 77'083'333},
+                        {360000, 100'000'000}, {500000, 129'166'666}, {1000000, 233'333'333},
                         {1250000, 285'416'666}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.delay);
@@ -55,9 +55,12 @@ TEST(FramePacing, WaitsAreWholeMillisecondsUpToADay) {
     int64_t remaining;
     int64_t ms;
   };
-  const Case cases[] = {{-5, 0},          {0, 0},
-                        {1, 1},           {1'000'000, 1},
-                        {1'000'001, 2},   {77'083'333, 78},
+  const Case cases[] = {{-5, 0},
+                        {0, 0},
+                        {1, 1},
+                        {1'000'000, 1},
+                        {1'000'001, 2},
+                        {77'083'333, 78},
                         {40LL * 24 * 3600 * Second, 24 * 3600 * 1000}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.remaining);

@@ -60,9 +60,9 @@ TEST_F(TapTest, LevelIsScaledFromTheLoudestFreshTap) {
     float level;
     int expected;
   };
-  const Case cases[] = {{0.125f, 2225}, {0.0625f, 1112}, {0.001f, 17},   {1.0f, 4095},
-                        {0.25f, 4095},  {0.0f, 0},       {-0.5f, 0},     {std::nanf(""), 0},
-                        {std::numeric_limits<float>::infinity(), 4095}};
+  const Case cases[] = {{0.125f, 2225}, {0.0625f, 1112},    {0.001f, 17},
+                        {1.0f, 4095},   {0.25f, 4095},      {0.0f, 0},
+                        {-0.5f, 0},     {std::nanf(""), 0}, {std::numeric_limits<float>::infinity(), 4095}};
   AudioTap tap;
   engine.AddAudioTap(&tap);
   for (const Case& c : cases) {

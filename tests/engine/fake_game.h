@@ -15,8 +15,8 @@ namespace fake_game {
 // What one engine's game thread holds; touch it only inside RunOnGameThread.
 struct GameThreadState {
   zib::GameHardware* hardware = nullptr;
-  int32_t delay = 2000;          // game_tick's result; frame_period gives delay microseconds
-  bool acceptProgress = true;    // apply_progress's answer
+  int32_t delay = 2000;       // game_tick's result; frame_period gives delay microseconds
+  bool acceptProgress = true; // apply_progress's answer
   std::vector<std::pair<uint32_t, int32_t>> progressOffers; // apply_progress calls (level, xp)
   int reapplyCalls = 0;
   uint8_t frame[2048] = {};

@@ -1,24 +1,12 @@
 // The engine with the real game linked in, as the plug-in runs it.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "data_home.h"
 #include "engine/engine.h"
 #include "engine/save_file.h"
+#include "eventually.h"
 
 namespace {
-
-bool Eventually(const std::function<bool()>& done) {
-  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > until)
-      return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
-}
 
 TEST(EngineWithGame, NewPetRunsFramesAndSavesItsDefaults) {
   DataHome home;

@@ -62,7 +62,7 @@ TEST(SavePath, FollowsTheDataFolderOrder) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ScopedEnv xdg("XDG_DATA_HOME", c.xdg), home("HOME", c.home);
-    EXPECT_EQ(zib::SavePath().lexically_normal(), std::filesystem::path(c.expected));
+    EXPECT_EQ(zib::SavePath().string(), c.expected);
   }
 }
 

@@ -74,7 +74,11 @@ const std::vector<ParseCase> ParseCases = {
     {"a key that is a prefix of another", "stat_day=3\nstat_day_x=4\n", KeyStatDay, 3},
     {"bare line feeds and empty lines", "\n\nlevel=6\n\n", KeyLevel, 6},
     {"a NUL inside the key", std::string("lev\0el=5\nlevel=2\n", 17), KeyLevel, 2},
-    {"a NUL ends the digits", std::string("level=2\0" "5\n", 10), KeyLevel, 2},
+    {"a NUL ends the digits",
+     std::string("level=2\0"
+                 "5\n",
+                 10),
+     KeyLevel, 2},
 };
 
 TEST(SaveText, ReaderRules) {
@@ -135,7 +139,7 @@ TEST_F(SaveFileTest, BadFilesLoadWhatTheyCan) {
   // A valid line that starts exactly at the read limit lies past what is read, and one that
   // straddles it is cut: neither may store a wrong, shortened value.
   std::string padding = "#" + std::string(SaveFileReadLimit - 9, 'p') + "\n"; // ends 7 bytes short
-  std::string straddling = padding + "level=12\nxp=5\n"; // "level=1" before the limit
+  std::string straddling = padding + "level=12\nxp=5\n";                      // "level=1" before the limit
   struct Case {
     const char* name;
     std::string text;
@@ -148,11 +152,10 @@ TEST_F(SaveFileTest, BadFilesLoadWhatTheyCan) {
       {"binary", binary, KeyLevel, 0},
       {"binary around a valid line", binary + "\nlevel=7\n" + binary, KeyLevel, 7},
       {"huge line without line feed", std::string(3 * SaveFileReadLimit, 'a'), KeyLevel, 0},
-      {"valid lines after the limit are not read",
-       std::string(2 * SaveFileReadLimit, '\n') + "level=4\n", KeyLevel, 0},
+      {"valid lines after the limit are not read", std::string(2 * SaveFileReadLimit, '\n') + "level=4\n",
+       KeyLevel, 0},
       {"a line cut by the limit", straddling, KeyLevel, 0},
-      {"lines before the limit are read", "level=3\n" + std::string(2 * SaveFileReadLimit, '#'),
-       KeyLevel, 3},
+      {"lines before the limit are read", "level=3\n" + std::string(2 * SaveFileReadLimit, '#'), KeyLevel, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

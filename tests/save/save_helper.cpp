@@ -43,8 +43,8 @@ int Sync(int index, int rounds) {
     fake_game::RunOnGameThread(engine, [&](fake_game::GameThreadState& game) {
       zib::GameHardware& hw = *game.hardware;
       hw.WriteValue(zib::KeyUnlocks, hw.ReadValue(zib::KeyUnlocks) | (1u << index));
-      hw.WriteValue(zib::KeyHighNekoInvader, 1000u * static_cast<uint32_t>(index) +
-                                                 static_cast<uint32_t>(round));
+      hw.WriteValue(zib::KeyHighNekoInvader,
+                    1000u * static_cast<uint32_t>(index) + static_cast<uint32_t>(round));
       hw.WriteValue(zib::KeyStatTotalSeconds, hw.ReadValue(zib::KeyStatTotalSeconds) + 7u);
       bool synced = false;
       // A lock held by a live engine can outlast one 2 s wait; a dead holder never blocks.

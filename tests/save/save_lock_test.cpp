@@ -37,7 +37,7 @@ TEST_F(SaveLockTest, HeldByAnotherProcessTheWaitGivesUpAfterAboutTwoSeconds) {
   const auto waited = Clock::now() - start;
   EXPECT_FALSE(handle.Valid());
   EXPECT_GE(waited, std::chrono::milliseconds(1500)); // it did wait, and it came back
-  zib::CloseLockFile(handle); // an invalid handle is ignored
+  zib::CloseLockFile(handle);                         // an invalid handle is ignored
   // The holder's lock is intact: its file is still there.
   EXPECT_TRUE(std::filesystem::exists(home.LockFile()));
 }
@@ -87,8 +87,7 @@ TEST_F(SaveLockTest, TwoHoldersInOneProcessExcludeEachOther) {
 }
 
 TEST_F(SaveLockTest, MissingFolderIsNoLock) {
-  zib::platform::LockFileHandle handle =
-      zib::platform::TryLockFile(home.root / "missing" / "zib-save.lock");
+  zib::platform::LockFileHandle handle = zib::platform::TryLockFile(home.root / "missing" / "zib-save.lock");
   EXPECT_FALSE(handle.Valid());
 }
 

@@ -4,10 +4,10 @@
 
 #include <atomic>
 #include <csignal>
-#include <stop_token>
-#include <thread>
 #include <memory>
 #include <sstream>
+#include <stop_token>
+#include <thread>
 #include <vector>
 
 #include "child_process.h"
