@@ -3,7 +3,10 @@
 #include <rtaudio/RtAudio.h>
 #include <rtmidi/RtMidi.h>
 
+#include <signal.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <stdexcept>
 
@@ -15,6 +18,13 @@ struct ApiName {
   const char* key;
   const char* label;
 };
+
+// Set by SIGINT, SIGTERM or SIGHUP: the program ends as if its window had been closed, so
+// nothing the engine still holds is lost.
+std::atomic<bool> stopRequested{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
+
+void RequestStop(int) { stopRequested.store(true); }
 
 constexpr ApiName AudioApis[] = {
     {RtAudio::UNIX_JACK, "jack", "JACK"},
@@ -205,7 +215,12 @@ bool IPlugAPPHost::OpenWindow(std::string& message) {
 }
 
 void IPlugAPPHost::RunUntilClosed() {
-  window.RunUntilClosed([this] { plug->OnUIIdle(); });
+  struct sigaction action {};
+  action.sa_handler = &RequestStop;
+  sigemptyset(&action.sa_mask);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP})
+    sigaction(sig, &action, nullptr);
+  window.RunUntilClosed([this] { plug->OnUIIdle(); }, &stopRequested);
 }
 
 int AppMain(int, char**) {

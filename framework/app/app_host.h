@@ -42,7 +42,8 @@ public:
 
   // Opens the editor in a top-level window titled with the plug-in's name.
   bool OpenWindow(std::string& message);
-  // Runs the window until the user closes it.
+  // Runs the window until the user closes it or the process is asked to end (SIGINT,
+  // SIGTERM, SIGHUP), which then ends normally.
   void RunUntilClosed();
   igraphics::X11Window& GetWindow() { return window; }
 

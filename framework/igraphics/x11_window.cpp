@@ -287,11 +287,11 @@ void X11Window::Tick() {
   XFlush(display);
 }
 
-void X11Window::RunUntilClosed(const std::function<void()>& onIdle) {
+void X11Window::RunUntilClosed(const std::function<void()>& onIdle, const std::atomic<bool>* stop) {
   const auto framePeriod = std::chrono::nanoseconds(1'000'000'000 / std::max(1, graphics ? graphics->FPS() : 60));
   auto nextFrame = Clock::now();
   auto nextIdle = nextFrame + IdlePeriod;
-  while (display && window && !closeRequested) {
+  while (display && window && !closeRequested && !(stop && stop->load())) {
     PumpEvents();
     if (closeRequested || !window)
       break;

@@ -4,6 +4,7 @@
 // the standalone runs RunUntilClosed; a plug-in host's run loop watches GetConnectionFd,
 // calls PumpEvents when it is readable and Tick from its timer.
 // Thread: UI, every operation (one thread per window; the window owns its own connection).
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -39,8 +40,8 @@ public:
   // One frame: repaints what is dirty and shows it, with any region the server lost.
   void Tick();
   // Events as they come, Tick at the context's frame rate, onIdle every 20 ms, until the
-  // window is closed.
-  void RunUntilClosed(const std::function<void()>& onIdle);
+  // window is closed or `stop` (when given) becomes true.
+  void RunUntilClosed(const std::function<void()>& onIdle, const std::atomic<bool>* stop = nullptr);
 
   void SetCursor(ECursor cursor) override;
   void RequestSize(int width, int height) override;

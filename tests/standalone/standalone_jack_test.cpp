@@ -273,4 +273,7 @@ TEST(StandaloneNoServerTest, WithoutAnAudioServerTheProgramSaysSoAndKeepsItsWind
                       std::chrono::seconds(10)))
       << ReadFile(appLog);
   XCloseDisplay(d);
+  // Asked to end, it ends normally: the engine's teardown runs.
+  const int status = app.Stop(std::chrono::milliseconds(20000));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << ReadFile(appLog);
 }
