@@ -25,18 +25,15 @@ Canvas straight(bool horizontal) {
   return c;
 }
 
-// A quarter ring around the cell corner (cx, cy), joining the two sides that meet there.
-Canvas corner(double cx, double cy) {
+// The bend joining the left and the bottom side: the two tube halves meet in a block with its
+// outer corner rounded and a tabby stripe across the bend. The other bends are its mirror images.
+Canvas bend_left_bottom() {
   Canvas c(8, 8);
   for (int y = 0; y < 8; ++y)
-    for (int x = 0; x < 8; ++x) {
-      const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
-      const double d = std::sqrt(dx * dx + dy * dy);
-      const double angle = std::atan2(std::fabs(dy), std::fabs(dx));
-      const bool stripe = std::fabs(angle - Pi / 4) < 0.2 && d > 2.0 && d < 6.0;
-      if (d >= 1.0 && d <= 7.0)
-        c.set(x, y, !stripe);
-    }
+    for (int x = 0; x < 8; ++x)
+      c.set(x, y, (y >= 1 && y <= 6 && x <= 6) || (x >= 1 && x <= 6 && y >= 1));
+  c.set(6, 1, false);
+  c.set(5, 2, false), c.set(4, 3, false), c.set(3, 4, false), c.set(2, 5, false);
   return c;
 }
 
@@ -74,38 +71,31 @@ Canvas tail_body_above() {
   return c;
 }
 
+// Heads look at the player whichever way they go; the neck joins the body on its side.
 Canvas head_right() {
   Canvas c(13, 13);
-  c.fill_rect(0, 6, 5, 6);                      // neck, rows 6..11 like the body
-  c.fill_ellipse(8.0, 8.6, 5.0, 4.4);
-  c.stamp({"#...#", "##.##", "#####"}, 5, 1);   // ears
-  c.set(5, 0), c.set(9, 0), c.set(4, 3), c.set(4, 4);
-  c.set(9, 6, false), c.set(9, 7, false);       // eye
-  c.set(12, 8, false);                          // nose
-  c.line(10, 11, 12, 10, false);                // mouth
-  c.vline(2, 7, 10, false);                     // a stripe on the neck
+  c.stamp({"....#.......#", "....##.....##", "....###...###", "....#########", "...##########",
+           "..###########", "######.###.##", "#.####.###.##", "#.###########", "#.######.####",
+           "#.#####.#.###", "#############", "....########."},
+          0, 0);
   return c;
 }
 
 Canvas head_down() {
   Canvas c(10, 15);
-  c.fill_rect(2, 0, 6, 6);                      // neck, columns 2..7 like the body
-  c.fill_ellipse(5.0, 9.5, 5.0, 5.0);
-  c.stamp({"#........#", "##......##", "###....###"}, 0, 3); // ears at the back of the head
-  c.fill_rect(2, 9, 2, 2, false), c.fill_rect(6, 9, 2, 2, false); // eyes
-  c.fill_rect(4, 12, 2, 1, false);              // nose
-  c.hline(3, 6, 2, false);                      // a stripe on the neck
+  c.stamp({"..######..", "..#....#..", "#.######.#", "##.####.##", "##########", "##########",
+           "##.####.##", "##.####.##", "##########", "####..####", "###.##.###", "##########",
+           ".########.", "..######..", ".........."},
+          0, 0);
   return c;
 }
 
 Canvas head_up() {
   Canvas c(10, 15);
-  c.fill_rect(2, 9, 6, 6);                      // neck
-  c.fill_ellipse(5.0, 6.0, 5.0, 5.0);
-  c.stamp({"##......##", "#........#"}, 0, 0);  // ears
-  c.set(0, 2), c.set(9, 2);
-  c.hline(3, 6, 4, false), c.hline(4, 5, 7, false); // the stripes on the back of the head
-  c.hline(3, 6, 12, false);
+  c.stamp({"#........#", "##......##", "###....###", "##########", "##.####.##", "##.####.##",
+           "##########", "####..####", "###.##.###", ".########.", "..######..", "..#....#..",
+           "..######..", "..######..", "..######.."},
+          0, 0);
   return c;
 }
 
@@ -128,7 +118,8 @@ LongCatPieces long_cat_pieces() {
   p.tail_body_above = tail_body_above();
   p.tail_body_below = p.tail_body_above.flipped();
   // Horizontal, vertical, corner left-bottom, right-bottom, top-left, top-right.
-  p.body = {straight(true), straight(false), corner(0, 8), corner(8, 8), corner(0, 0), corner(8, 0)};
+  const Canvas bend = bend_left_bottom();
+  p.body = {straight(true), straight(false), bend, bend.mirrored(), bend.flipped(), bend.mirrored().flipped()};
   p.food = food();
   return p;
 }
