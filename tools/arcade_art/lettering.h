@@ -60,17 +60,4 @@ inline void draw_outlined_lettering(Canvas& c, const std::string& text, int x, i
     }
 }
 
-// Capitals with a hard shadow one pixel down and right, separated by a dark edge.
-inline void draw_shadowed_lettering(Canvas& c, const std::string& text, int x, int y, int scale, int gap) {
-  Canvas ink(c.width(), c.height());
-  draw_lettering(ink, text, x, y, scale, gap);
-  for (int j = 0; j < c.height(); ++j)
-    for (int i = 0; i < c.width(); ++i) {
-      if (ink.get(i, j))
-        c.set(i, j, true);
-      else if (ink.get(i - 1, j - 1) || ink.get(i - 2, j - 2))
-        c.set(i, j, ink.get(i - 2, j - 2) && !ink.get(i - 1, j - 1));
-    }
-}
-
 } // namespace arcade_art

@@ -184,8 +184,10 @@ Canvas backdrop(int frame) {
 
 Canvas title() {
   Canvas c(112, 34);
-  draw_shadowed_lettering(c, "DODE", (112 - lettering_width("DODE", 2, 2)) / 2, 0, 2, 2);
-  draw_shadowed_lettering(c, "RIDODIV", (112 - lettering_width("RIDODIV", 2, 2)) / 2, 18, 2, 2);
+  draw_lettering(c, "DODE", (112 - lettering_width("DODE", 2, 2)) / 2, 1, 2, 2);
+  draw_lettering(c, "RIDODIV", (112 - lettering_width("RIDODIV", 2, 2)) / 2, 17, 2, 2);
+  for (int x = 14; x < 98; x += 3) // a dashed rule under the name
+    c.set(x, 33), c.set(x + 1, 33);
   // A small saucer at the left, a mouse at the right, facing each other across the name.
   Canvas saucer = player_right();
   for (int y = 0; y < 20; y += 1)
