@@ -89,6 +89,18 @@ std::vector<Frame> pick(const std::vector<Frame>& all, const std::vector<size_t>
   return out;
 }
 
+// The frames kept, the last playing frame and the game-over screen after it, at most 16: the
+// beginning and the end of a long game.
+std::vector<Frame> game_over_sheet(Player& p, std::vector<size_t> keep) {
+  keep.push_back(p.shown.size() - 1);
+  p.frame();
+  keep.push_back(p.shown.size() - 1);
+  std::vector<Frame> frames = pick(p.shown, keep);
+  if (frames.size() > 16)
+    frames.erase(frames.begin() + 8, frames.end() - 8);
+  return frames;
+}
+
 std::vector<Frame> arcade_menu_frames() {
   Player p;
   for (int i = 0; i < 4; ++i) {
@@ -116,12 +128,7 @@ std::vector<Frame> neko_invader_frames() {
       keep.push_back(p.shown.size() - 1);
   }
   p.hold(false, false);
-  p.frame();
-  keep.push_back(p.shown.size() - 1);
-  std::vector<Frame> frames = pick(p.shown, keep);
-  if (frames.size() > 16)
-    frames.erase(frames.begin() + 8, frames.end() - 8);
-  return frames;
+  return game_over_sheet(p, keep);
 }
 
 std::vector<Frame> fishy_blox_frames() {
@@ -138,13 +145,7 @@ std::vector<Frame> fishy_blox_frames() {
     if (played % 25 == 0)
       keep.push_back(p.shown.size() - 1);
   }
-  keep.push_back(p.shown.size() - 1);
-  p.frame();
-  keep.push_back(p.shown.size() - 1);
-  std::vector<Frame> frames = pick(p.shown, keep);
-  if (frames.size() > 16)
-    frames.erase(frames.begin() + 8, frames.end() - 8);
-  return frames;
+  return game_over_sheet(p, keep);
 }
 
 // Turns toward the food until the cat has eaten a few times, then curls into itself.
@@ -173,13 +174,7 @@ std::vector<Frame> long_cat_frames() {
     if (played % 5 == 0)
       keep.push_back(p.shown.size() - 1);
   }
-  keep.push_back(p.shown.size() - 1);
-  p.frame();
-  keep.push_back(p.shown.size() - 1);
-  std::vector<Frame> frames = pick(p.shown, keep);
-  if (frames.size() > 16)
-    frames.erase(frames.begin() + 8, frames.end() - 8);
-  return frames;
+  return game_over_sheet(p, keep);
 }
 
 } // namespace
