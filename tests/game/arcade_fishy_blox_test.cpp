@@ -306,4 +306,17 @@ TEST_F(FishyBlox, AStartEmptiesTheBoardAndDropsOneToFourBlocks) {
   EXPECT_EQ(s.piece_active, 0);
 }
 
+TEST_F(FishyBlox, TheExitFrameShowsOnlyTheScoreLine) {
+  play();
+  hold(0, true);
+  hold(1, true);
+  frames(9);
+  arcade_score.score = 27;
+  frame();
+  ASSERT_EQ(current_screen, ScreenMenu);
+  clear_frame();
+  draw_string(0, 0, "SCORE: 0027");
+  EXPECT_TRUE(std::equal(WorkFrame, WorkFrame + FrameBytes, frame_buffer()));
+}
+
 } // namespace
