@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 
 namespace iplug {
 
@@ -55,6 +56,7 @@ void IPlugCLAP::Destroy(const clap_plugin* p) {
   IPlugCLAP* self = From(p);
   if (!self)
     return;
+  GuiDestroy(p);
   // A host that destroys an active plug-in skipped steps; take them here so teardown is clean.
   if (self->stage.load() == Stage::Processing)
     StopProcessing(p);
@@ -191,7 +193,128 @@ const void* IPlugCLAP::GetExtension(const clap_plugin* p, const char* id) {
     return &audioPorts;
   if (std::strcmp(id, CLAP_EXT_STATE) == 0)
     return &state;
+  static constexpr clap_plugin_gui gui = {GuiIsApiSupported, GuiGetPreferredApi, GuiCreate,   GuiDestroy,
+                                          GuiSetScale,       GuiGetSize,         GuiCanResize, GuiGetResizeHints,
+                                          GuiAdjustSize,     GuiSetSize,         GuiSetParent, GuiSetTransient,
+                                          GuiSuggestTitle,   GuiShow,            GuiHide};
+  static constexpr clap_plugin_timer_support timers = {OnTimer};
+  static constexpr clap_plugin_posix_fd_support fds = {OnFd};
+  if (!From(p)->GetConfig().hasEditor)
+    return nullptr;
+  if (std::strcmp(id, CLAP_EXT_GUI) == 0)
+    return &gui;
+  if (std::strcmp(id, CLAP_EXT_TIMER_SUPPORT) == 0)
+    return &timers;
+  if (std::strcmp(id, CLAP_EXT_POSIX_FD_SUPPORT) == 0)
+    return &fds;
   return nullptr;
+}
+
+// The editor is an X11 child of the host's window; there is no floating form.
+bool IPlugCLAP::GuiIsApiSupported(const clap_plugin* p, const char* api, bool isFloating) {
+  return From(p) && api && std::strcmp(api, CLAP_WINDOW_API_X11) == 0 && !isFloating;
+}
+
+bool IPlugCLAP::GuiGetPreferredApi(const clap_plugin* p, const char** api, bool* isFloating) {
+  if (!From(p) || !api || !isFloating)
+    return false;
+  *api = CLAP_WINDOW_API_X11;
+  *isFloating = false;
+  return true;
+}
+
+bool IPlugCLAP::GuiCreate(const clap_plugin* p, const char* api, bool isFloating) {
+  IPlugCLAP* self = From(p);
+  if (!self || self->editor || !GuiIsApiSupported(p, api, isFloating))
+    return false;
+  // Without the host's timers and descriptor watch nothing would run the window.
+  const clap_host* h = self->host;
+  self->hostTimers = static_cast<const clap_host_timer_support*>(h->get_extension(h, CLAP_EXT_TIMER_SUPPORT));
+  self->hostFds = static_cast<const clap_host_posix_fd_support*>(h->get_extension(h, CLAP_EXT_POSIX_FD_SUPPORT));
+  if (!self->hostTimers || !self->hostTimers->register_timer || !self->hostTimers->unregister_timer ||
+      !self->hostFds || !self->hostFds->register_fd || !self->hostFds->unregister_fd)
+    return false;
+  self->editor = std::make_unique<EmbeddedEditor>(*self);
+  return true;
+}
+
+void IPlugCLAP::StopDrivingEditor() {
+  if (timerId != CLAP_INVALID_ID)
+    hostTimers->unregister_timer(host, timerId);
+  timerId = CLAP_INVALID_ID;
+  if (watchedFd >= 0)
+    hostFds->unregister_fd(host, watchedFd);
+  watchedFd = -1;
+}
+
+void IPlugCLAP::GuiDestroy(const clap_plugin* p) {
+  IPlugCLAP* self = From(p);
+  if (!self || !self->editor)
+    return;
+  self->StopDrivingEditor();
+  self->editor.reset();
+}
+
+bool IPlugCLAP::GuiSetScale(const clap_plugin*, double) { return false; } // sizes are in pixels here
+
+bool IPlugCLAP::GuiGetSize(const clap_plugin* p, uint32_t* width, uint32_t* height) {
+  IPlugCLAP* self = From(p);
+  if (!self || !width || !height)
+    return false;
+  *width = static_cast<uint32_t>(self->GetConfig().editorWidth);
+  *height = static_cast<uint32_t>(self->GetConfig().editorHeight);
+  return true;
+}
+
+bool IPlugCLAP::GuiCanResize(const clap_plugin*) { return false; }
+bool IPlugCLAP::GuiGetResizeHints(const clap_plugin*, clap_gui_resize_hints*) { return false; }
+bool IPlugCLAP::GuiAdjustSize(const clap_plugin*, uint32_t*, uint32_t*) { return false; }
+
+bool IPlugCLAP::GuiSetSize(const clap_plugin* p, uint32_t width, uint32_t height) {
+  uint32_t w = 0, h = 0;
+  return GuiGetSize(p, &w, &h) && w == width && h == height;
+}
+
+bool IPlugCLAP::GuiSetParent(const clap_plugin* p, const clap_window* window) {
+  IPlugCLAP* self = From(p);
+  if (!self || !self->editor || !window || !window->api || std::strcmp(window->api, CLAP_WINDOW_API_X11) != 0)
+    return false;
+  std::string error;
+  if (!self->editor->Attach(window->x11, error))
+    return false;
+  self->watchedFd = self->editor->ConnectionFd();
+  if (!self->hostFds->register_fd(self->host, self->watchedFd, CLAP_POSIX_FD_READ))
+    self->watchedFd = -1;
+  if (self->watchedFd < 0 || !self->hostTimers->register_timer(self->host, EmbeddedEditor::TimerPeriodMs, &self->timerId)) {
+    self->timerId = CLAP_INVALID_ID;
+    self->StopDrivingEditor();
+    self->editor->Detach();
+    return false;
+  }
+  return true;
+}
+
+bool IPlugCLAP::GuiSetTransient(const clap_plugin*, const clap_window*) { return false; }
+void IPlugCLAP::GuiSuggestTitle(const clap_plugin*, const char*) {}
+
+// The window is mapped when it is attached; an embedded child follows its parent's visibility.
+bool IPlugCLAP::GuiShow(const clap_plugin* p) {
+  IPlugCLAP* self = From(p);
+  return self && self->editor && self->editor->IsAttached();
+}
+
+bool IPlugCLAP::GuiHide(const clap_plugin* p) { return GuiShow(p); }
+
+void IPlugCLAP::OnTimer(const clap_plugin* p, clap_id id) {
+  IPlugCLAP* self = From(p);
+  if (self && self->editor && id == self->timerId)
+    self->editor->OnTimer();
+}
+
+void IPlugCLAP::OnFd(const clap_plugin* p, int fd, clap_posix_fd_flags_t) {
+  IPlugCLAP* self = From(p);
+  if (self && self->editor && fd == self->watchedFd)
+    self->editor->OnConnectionReadable();
 }
 
 void IPlugCLAP::OnMainThread(const clap_plugin*) {}

@@ -9,10 +9,14 @@
 // queries and every extension call but audio-ports' and state's (main thread too). Audio
 // thread: start_processing, stop_processing, reset, process; they never allocate or lock.
 #include <atomic>
+#include <memory>
 
 #include "framework/clap/clap_ext_audio_ports.h"
+#include "framework/clap/clap_ext_gui.h"
+#include "framework/clap/clap_ext_main_loop.h"
 #include "framework/clap/clap_ext_state.h"
 #include "framework/clap/clap_process.h"
+#include "framework/embedded_editor.h"
 #include "framework/igraphics/editor_delegate.h"
 #include "framework/iplug_processor.h"
 
@@ -60,6 +64,26 @@ private:
   static bool StateSave(const clap_plugin* p, const clap_ostream* stream);
   static bool StateLoad(const clap_plugin* p, const clap_istream* stream);
 
+  // gui, with the host's timer and descriptor support driving the embedded window.
+  static bool GuiIsApiSupported(const clap_plugin* p, const char* api, bool isFloating);
+  static bool GuiGetPreferredApi(const clap_plugin* p, const char** api, bool* isFloating);
+  static bool GuiCreate(const clap_plugin* p, const char* api, bool isFloating);
+  static void GuiDestroy(const clap_plugin* p);
+  static bool GuiSetScale(const clap_plugin* p, double scale);
+  static bool GuiGetSize(const clap_plugin* p, uint32_t* width, uint32_t* height);
+  static bool GuiCanResize(const clap_plugin* p);
+  static bool GuiGetResizeHints(const clap_plugin* p, clap_gui_resize_hints* hints);
+  static bool GuiAdjustSize(const clap_plugin* p, uint32_t* width, uint32_t* height);
+  static bool GuiSetSize(const clap_plugin* p, uint32_t width, uint32_t height);
+  static bool GuiSetParent(const clap_plugin* p, const clap_window* window);
+  static bool GuiSetTransient(const clap_plugin* p, const clap_window* window);
+  static void GuiSuggestTitle(const clap_plugin* p, const char* title);
+  static bool GuiShow(const clap_plugin* p);
+  static bool GuiHide(const clap_plugin* p);
+  static void OnTimer(const clap_plugin* p, clap_id timerId);
+  static void OnFd(const clap_plugin* p, int fd, clap_posix_fd_flags_t flags);
+  void StopDrivingEditor();
+
   // Thread: audio.
   void ReadTransport(const clap_process& process);
 
@@ -68,6 +92,12 @@ private:
   const clap_host* host;
   // Written on the main thread (activation) and the audio thread (processing); read by both.
   std::atomic<Stage> stage{Stage::Created};
+  // Thread: main. The host's main-loop extensions, asked for when the gui is created.
+  const clap_host_timer_support* hostTimers = nullptr;
+  const clap_host_posix_fd_support* hostFds = nullptr;
+  std::unique_ptr<EmbeddedEditor> editor; // between gui create and destroy
+  clap_id timerId = CLAP_INVALID_ID;
+  int watchedFd = -1;
 };
 
 } // namespace iplug

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
+
+#include "framework/vst3/vst3_editor_view.h"
 
 namespace iplug {
 
@@ -354,6 +357,10 @@ tresult IPlugVST3::setComponentHandler(IComponentHandler* handler) {
   return kResultOk;
 }
 
-IPlugView* IPlugVST3::createView(FIDString) { return nullptr; }
+IPlugView* IPlugVST3::createView(FIDString name) {
+  if (!GetConfig().hasEditor || !name || std::strcmp(name, kViewTypeEditor) != 0)
+    return nullptr;
+  return new (std::nothrow) EditorView(*this, GetConfig().editorWidth, GetConfig().editorHeight);
+}
 
 } // namespace iplug

@@ -1,0 +1,93 @@
+#pragma once
+// A host's window under a private Xvfb server: the parent an editor embeds in, and the pixels
+// of whatever window the editor made inside it, read back from the server.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+#include <vector>
+
+#include "tests/support/xvfb_server.h"
+
+// Last: Xlib defines macros such as None and Bool.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace zib_test {
+
+class ParentWindow {
+public:
+  // Starts the server, points DISPLAY at it and maps a parent window larger than the editor.
+  bool Open() {
+    if (!xvfb.Start())
+      return false;
+    setenv("DISPLAY", xvfb.Display().c_str(), 1);
+    display = XOpenDisplay(nullptr);
+    if (!display)
+      return false;
+    window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 400, 800, 0, 0, 0x202020);
+    XMapWindow(display, window);
+    XSync(display, False);
+    return true;
+  }
+  ~ParentWindow() {
+    if (display) {
+      XDestroyWindow(display, window);
+      XCloseDisplay(display);
+    }
+  }
+
+  unsigned long Id() const { return window; }
+
+  // The windows the editor made inside ours.
+  std::vector<Window> Children() {
+    XSync(display, False);
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    std::vector<Window> result;
+    if (XQueryTree(display, window, &root, &parent, &children, &count)) {
+      result.assign(children, children + count);
+      XFree(children);
+    }
+    return result;
+  }
+
+  struct Region {
+    int x, y, width, height;
+  };
+  // The distinct colours the server shows in a region of window w, sampled every 3 pixels.
+  std::set<unsigned long> Colours(Window w, Region r) {
+    std::set<unsigned long> colours;
+    XSync(display, False);
+    XImage* image = XGetImage(display, w, r.x, r.y, static_cast<unsigned>(r.width), static_cast<unsigned>(r.height),
+                              AllPlanes, ZPixmap);
+    if (!image)
+      return colours;
+    for (int y = 0; y < r.height; y += 3)
+      for (int x = 0; x < r.width; x += 3)
+        colours.insert(XGetPixel(image, x, y) & 0xffffff);
+    XDestroyImage(image);
+    return colours;
+  }
+
+  bool Size(Window w, int& width, int& height) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, w, &attributes))
+      return false;
+    width = attributes.width;
+    height = attributes.height;
+    return true;
+  }
+
+private:
+  zib::test::XvfbServer xvfb;
+  Display* display = nullptr;
+  Window window = 0;
+};
+
+// The editor at its opening size: the display sits at (40, 82) - (256, 297); the pedal is
+// everything around it.
+inline constexpr ParentWindow::Region DisplayArea{48, 90, 200, 200};
+inline constexpr ParentWindow::Region PedalArea{0, 320, 296, 380};
+
+} // namespace zib_test

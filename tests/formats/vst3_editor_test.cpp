@@ -1,0 +1,113 @@
+// The VST3 editor view embedded in a parent window of our own under Xvfb and driven by our
+// run loop: it attaches, shows the pedal and the display, takes keys, detaches and attaches
+// again. Built in process with the VST3 variant of Zib so the game's buttons can be read.
+#include <thread>
+
+#include "module_loader.h"
+#include "parent_window.h"
+#include "plugin/zib_plugin.h"
+#include "vst3_host_frame.h"
+
+namespace zib_test {
+namespace {
+
+using namespace vst3;
+
+class Vst3EditorTest : public ::testing::Test {
+protected:
+  ScratchHome home;
+  ParentWindow parent;
+  HostFrame frame;
+  Zib* zib = nullptr;
+
+  void SetUp() override {
+    ASSERT_TRUE(parent.Open()) << "Xvfb did not start";
+    zib = new Zib(iplug::InstanceInfo{});
+    ASSERT_EQ(static_cast<IComponent*>(zib)->initialize(nullptr), kResultOk);
+  }
+  void TearDown() override {
+    if (zib) {
+      static_cast<IComponent*>(zib)->terminate();
+      static_cast<IAudioProcessor*>(zib)->release();
+    }
+  }
+
+  IPlugView* CreateView() { return static_cast<IEditController*>(zib)->createView(kViewTypeEditor); }
+
+  // Pumps the run loop until the editor's window shows the pedal and a lit display (20 s at most).
+  bool WaitForEditorPixels(Window editor) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < until) {
+      frame.Pump(std::chrono::milliseconds(30));
+      if (parent.Colours(editor, PedalArea).size() >= 8 && parent.Colours(editor, DisplayArea).size() >= 2)
+        return true;
+    }
+    return false;
+  }
+};
+
+TEST_F(Vst3EditorTest, ViewEmbedsShowsTheEditorAndTakesKeys) {
+  IPlugView* view = CreateView();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(static_cast<IEditController*>(zib)->createView("nothing"), nullptr);
+  EXPECT_EQ(view->isPlatformTypeSupported(kPlatformTypeX11EmbedWindowID), kResultTrue);
+  EXPECT_EQ(view->isPlatformTypeSupported("HWND"), kResultFalse);
+  ViewRect size{};
+  ASSERT_EQ(view->getSize(&size), kResultOk);
+  EXPECT_EQ(size.Width(), 296);
+  EXPECT_EQ(size.Height(), 711);
+  EXPECT_EQ(view->canResize(), kResultFalse);
+
+  ASSERT_EQ(view->setFrame(&frame), kResultOk);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round == 0 ? "first attach" : "attached again");
+    ASSERT_EQ(view->attached(reinterpret_cast<void*>(parent.Id()), kPlatformTypeX11EmbedWindowID), kResultOk);
+    EXPECT_EQ(frame.handlers.size(), 1u);
+    EXPECT_EQ(frame.timers.size(), 1u);
+    const auto children = parent.Children();
+    ASSERT_EQ(children.size(), 1u);
+    int w = 0, h = 0;
+    ASSERT_TRUE(parent.Size(children[0], w, h));
+    EXPECT_EQ(w, 296);
+    EXPECT_EQ(h, 711);
+    EXPECT_TRUE(WaitForEditorPixels(children[0]));
+
+    // The A key as a host passes it to the view presses the game's A button.
+    EXPECT_FALSE(zib->GetEngine()->IsButtonDown(0));
+    EXPECT_EQ(view->onKeyDown(u'a', 0, 0), kResultTrue);
+    EXPECT_TRUE(zib->GetEngine()->IsButtonDown(0));
+    EXPECT_EQ(view->onKeyUp(u'a', 0, 0), kResultTrue);
+    EXPECT_FALSE(zib->GetEngine()->IsButtonDown(0));
+    EXPECT_EQ(view->onKeyDown(u'q', 0, 0), kResultFalse); // not the pedal's: the host keeps it
+
+    ASSERT_EQ(view->removed(), kResultOk);
+    EXPECT_TRUE(frame.handlers.empty());
+    EXPECT_TRUE(frame.timers.empty());
+    EXPECT_TRUE(parent.Children().empty());
+  }
+  EXPECT_EQ(view->release(), 0u);
+}
+
+TEST_F(Vst3EditorTest, AttachWithoutARunLoopIsRefused) {
+  IPlugView* view = CreateView();
+  ASSERT_NE(view, nullptr);
+  EXPECT_NE(view->attached(reinterpret_cast<void*>(parent.Id()), kPlatformTypeX11EmbedWindowID), kResultOk);
+  frame.offerRunLoop = false;
+  view->setFrame(&frame);
+  EXPECT_NE(view->attached(reinterpret_cast<void*>(parent.Id()), kPlatformTypeX11EmbedWindowID), kResultOk);
+  EXPECT_TRUE(parent.Children().empty());
+  frame.offerRunLoop = true;
+  EXPECT_EQ(view->attached(reinterpret_cast<void*>(parent.Id()), kPlatformTypeX11EmbedWindowID), kResultOk);
+  // A second view cannot show the same editor while the first one does.
+  IPlugView* second = CreateView();
+  second->setFrame(&frame);
+  EXPECT_NE(second->attached(reinterpret_cast<void*>(parent.Id()), kPlatformTypeX11EmbedWindowID), kResultOk);
+  second->release();
+  // Releasing an attached view takes its window down with it.
+  view->release();
+  EXPECT_TRUE(parent.Children().empty());
+  EXPECT_TRUE(frame.timers.empty());
+}
+
+} // namespace
+} // namespace zib_test
