@@ -1,6 +1,8 @@
 // The CLAP gui embedded in a parent window of our own under Xvfb, driven by the host's timer
 // and descriptor support: created, attached, showing the pedal and the display, destroyed and
 // made again. Built in process with the CLAP variant of Zib.
+#include <gtest/gtest.h>
+
 #include "clap_test_host.h"
 #include "parent_window.h"
 #include "plugin/zib_plugin.h"

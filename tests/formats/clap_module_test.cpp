@@ -1,5 +1,7 @@
 // The CLAP module's entry, factory and descriptor as a host scans them, and the create call's
 // checks on the requested ID.
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <set>
 #include <string>

@@ -1,5 +1,7 @@
 // A Zib instance driven through its CLAP record: lifecycle order, audio ports, processing in
 // both sample sizes and in place, the transport and the empty state.
+#include <gtest/gtest.h>
+
 #include <cmath>
 
 #include "clap_test_host.h"

@@ -2,7 +2,6 @@
 // The host side of CLAP as the test host needs it: the module's entry, a host record with the
 // main-loop extensions (timers and file descriptors it really polls), byte streams, audio
 // buffers and a transport.
-#include <gtest/gtest.h>
 #include <poll.h>
 
 #include <chrono>

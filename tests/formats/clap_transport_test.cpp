@@ -1,5 +1,7 @@
 // The CLAP wrapper feeding the host's transport into the plug-in: built in process with the
 // CLAP variant of Zib, so the instance's audio tap can be read after each block.
+#include <gtest/gtest.h>
+
 #include "clap_test_host.h"
 #include "plugin/zib_plugin.h"
 

@@ -1,6 +1,8 @@
 // Hosts in the wild: many instances from several threads at once, a module loaded and unloaded
 // again and again, entry teardown before the last instance goes, and instances made again
 // after the last one went. Both formats, each through its dlopen'ed module.
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <chrono>
 #include <thread>

@@ -1,7 +1,6 @@
 #pragma once
 // A host's window under a private Xvfb server: the parent an editor embeds in, and the pixels
 // of whatever window the editor made inside it, read back from the server.
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <set>

@@ -1,6 +1,8 @@
 // The VST3 editor view embedded in a parent window of our own under Xvfb and driven by our
 // run loop: it attaches, shows the pedal and the display, takes keys, detaches and attaches
 // again. Built in process with the VST3 variant of Zib so the game's buttons can be read.
+#include <gtest/gtest.h>
+
 #include <thread>
 
 #include "module_loader.h"

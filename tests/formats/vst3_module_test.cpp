@@ -1,5 +1,7 @@
 // The VST3 module as a host first meets it: its exports, the factory and class information,
 // the factory's references, the module count and instance creation through the factory.
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <fstream>
 #include <set>

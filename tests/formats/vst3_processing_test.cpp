@@ -1,5 +1,7 @@
 // A Zib instance driven through the VST3 interfaces as a host drives it: buses, processing in
 // both sample sizes and in place, the process context, state, bypass and teardown.
+#include <gtest/gtest.h>
+
 #include "vst3_instance.h"
 
 namespace zib_test {

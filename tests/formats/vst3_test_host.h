@@ -2,7 +2,6 @@
 // The host side of VST3 as the test host needs it: a memory stream, the bypass parameter's
 // changes for one block, audio buffers of either sample size, and a module driven through
 // its exported entry points.
-#include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
