@@ -3,7 +3,6 @@
 #include "game/game_hardware.h"
 #include "game/game_settings.h"
 #include "game/game_state.h"
-#include "game/pet/list_buttons.h"
 #include "game/pet_progress.h"
 #include "game/save_keys.h"
 #include "game/screens.h"
@@ -12,14 +11,14 @@ namespace zib {
 
 void reset_confirm_screen() {
   frame_delay = 250000;
-  switch (take_list_button()) {
-  case ListButton::Next:
+  switch (read_list_buttons()) {
+  case ListStep:
     positions.reset_choice = positions.reset_choice + 1 > 1 ? 0 : positions.reset_choice + 1;
     break;
-  case ListButton::Act:
+  case ListAct:
     reset_data();
     break;
-  case ListButton::None:
+  case ListNone:
     break;
   }
   draw_string(28, 60, "Reset data?");

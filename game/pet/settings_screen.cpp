@@ -5,7 +5,6 @@
 #include "game/game_hardware.h"
 #include "game/game_settings.h"
 #include "game/game_state.h"
-#include "game/pet/list_buttons.h"
 #include "game/pet_progress.h"
 #include "game/save_keys.h"
 #include "game/screens.h"
@@ -102,14 +101,14 @@ void change_setting() {
 
 void settings_screen() {
   frame_delay = 250000;
-  switch (take_list_button()) {
-  case ListButton::Next:
+  switch (read_list_buttons()) {
+  case ListStep:
     positions.settings_pos = (positions.settings_pos + 1) % SettingsRowCount;
     break;
-  case ListButton::Act:
+  case ListAct:
     change_setting();
     break;
-  case ListButton::None:
+  case ListNone:
     break;
   }
   // Read back every frame, so a value merged from another process shows at once.
