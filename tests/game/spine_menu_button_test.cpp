@@ -33,7 +33,8 @@ TEST_F(MenuButton, PressMovesByTheTableAndClearsCountsAndStep) {
     EXPECT_EQ(positions.menu_pos, c.menu_pos_after) << "from " << c.from;
     EXPECT_EQ(input.a_held_frames, 0) << "from " << c.from << ": the new screen must not act on the old hold";
     if (c.from == ScreenIdle) {
-      EXPECT_EQ(pet.silent_frames, 0);
+      // Cleared by the move, then counted once by the silent pet frame drawn in the same tick.
+      EXPECT_EQ(pet.silent_frames, 1);
     }
     tick();
   }
