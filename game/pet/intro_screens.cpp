@@ -24,6 +24,23 @@ void draw_idle_sprite(int index, int x, int y) {
   draw_bitmap(IdleSprites[index], IdleSpriteSize, IdleSpriteSize, x, y);
 }
 
+// One axis of the bounce: moves by `speed`, and off an edge turns back to just inside it.
+void bounce(int32_t& pos, int32_t& dir, int32_t speed) {
+  if (dir == 0) {
+    pos += speed;
+    if (pos > IdleLimit) {
+      pos = IdleLimit - 1;
+      dir = 1;
+    }
+  } else {
+    pos -= speed;
+    if (pos < 0) {
+      pos = speed;
+      dir = 0;
+    }
+  }
+}
+
 void return_to_pet() {
   pet.silent_frames = 0;
   current_screen = ScreenPet;
@@ -60,32 +77,8 @@ void idle_screen() {
   s.x_dir_history[s.history_index] = s.x_dir;
   s.y_dir_history[s.history_index] = s.y_dir;
 
-  if (s.x_dir == 0) {
-    s.x += 1;
-    if (s.x > IdleLimit) {
-      s.x = IdleLimit - 1;
-      s.x_dir = 1;
-    }
-  } else {
-    s.x -= 1;
-    if (s.x < 0) {
-      s.x = 1;
-      s.x_dir = 0;
-    }
-  }
-  if (s.y_dir == 0) {
-    s.y += 2;
-    if (s.y > IdleLimit) {
-      s.y = IdleLimit - 1;
-      s.y_dir = 1;
-    }
-  } else {
-    s.y -= 2;
-    if (s.y < 0) {
-      s.y = 2;
-      s.y_dir = 0;
-    }
-  }
+  bounce(s.x, s.x_dir, 1);
+  bounce(s.y, s.y_dir, 2);
   draw_idle_sprite(8 + 4 * s.x_dir + 2 * s.y_dir + s.frame, s.x, s.y);
 
   // The slot after this frame's was written 15 frames ago: the follower replays it.

@@ -34,9 +34,9 @@ Canvas xp_marker_sheet() {
     }
     t.set(4, 5 + dy);
     t.set(5, 5 + dy);
-    // A paw hooked over the bar's top edge, and a sparkle trailing behind.
-    t.set(3, 8);
-    t.set(5, 8);
+    // Paws hooked over the bar's top edge, clear of the notch (columns 3..5), and a sparkle.
+    t.set(2, 8);
+    t.set(6, 8);
     sparkle(t, 14, 3 - phase, phase == 0 ? 2 : 1);
     tiles.push_back(t);
   }
