@@ -15,6 +15,14 @@ double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::durati
 
 struct Phases {
   double load = 0, factory = 0, create = 0, destroy = 0, unload = 0;
+  // t holds the moments before loading and after each phase.
+  void Add(const Clock::time_point (&t)[6]) {
+    load += Ms(t[0], t[1]);
+    factory += Ms(t[1], t[2]);
+    create += Ms(t[2], t[3]);
+    destroy += Ms(t[3], t[4]);
+    unload += Ms(t[4], t[5]);
+  }
   void Report(benchmark::State& state) const {
     const auto avg = benchmark::Counter::kAvgIterations;
     state.counters["load_ms"] = benchmark::Counter(load, avg);
@@ -56,11 +64,7 @@ void Vst3Scan(benchmark::State& state) {
     vst->moduleExit();
     delete vst;
     const auto t5 = Clock::now();
-    phases.load += Ms(t0, t1);
-    phases.factory += Ms(t1, t2);
-    phases.create += Ms(t2, t3);
-    phases.destroy += Ms(t3, t4);
-    phases.unload += Ms(t4, t5);
+    phases.Add({t0, t1, t2, t3, t4, t5});
   }
   phases.Report(state);
 }
@@ -90,11 +94,7 @@ void ClapScan(benchmark::State& state) {
     clap->entry->deinit();
     delete clap;
     const auto t5 = Clock::now();
-    phases.load += Ms(t0, t1);
-    phases.factory += Ms(t1, t2);
-    phases.create += Ms(t2, t3);
-    phases.destroy += Ms(t3, t4);
-    phases.unload += Ms(t4, t5);
+    phases.Add({t0, t1, t2, t3, t4, t5});
   }
   phases.Report(state);
 }

@@ -23,20 +23,6 @@ protected:
   }
 };
 
-std::set<std::string> DefinedDynamicSymbols(const char* path) {
-  std::set<std::string> names;
-  FILE* pipe = popen((std::string("nm -D --defined-only '") + path + "'").c_str(), "r");
-  char line[512];
-  while (pipe && fgets(line, sizeof line, pipe)) {
-    char address[64], type[8], name[400];
-    if (sscanf(line, "%63s %7s %399s", address, type, name) == 3)
-      names.insert(name);
-  }
-  if (pipe)
-    pclose(pipe);
-  return names;
-}
-
 TEST_F(ClapModuleTest, ExportsOnlyTheEntryAndTheFactory) {
   EXPECT_EQ(DefinedDynamicSymbols(ClapModulePath()), (std::set<std::string>{"clap_entry", "clap_factory"}));
   EXPECT_NE(std::string(ClapModulePath()).find("/Zib.clap"), std::string::npos);

@@ -5,8 +5,10 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 
 namespace zib_test {
@@ -78,6 +80,21 @@ private:
   void* handle;
   std::string error;
 };
+
+// The symbols a module defines in its dynamic symbol table, as nm lists them.
+inline std::set<std::string> DefinedDynamicSymbols(const char* path) {
+  std::set<std::string> names;
+  FILE* pipe = popen((std::string("nm -D --defined-only '") + path + "'").c_str(), "r");
+  char line[512];
+  while (pipe && fgets(line, sizeof line, pipe)) {
+    char address[64], type[8], name[400];
+    if (sscanf(line, "%63s %7s %399s", address, type, name) == 3)
+      names.insert(name);
+  }
+  if (pipe)
+    pclose(pipe);
+  return names;
+}
 
 inline int ThreadCount() {
   int count = 0;

@@ -25,22 +25,6 @@ protected:
   }
 };
 
-std::set<std::string> DefinedDynamicSymbols(const char* path) {
-  std::set<std::string> names;
-  const std::string command = std::string("nm -D --defined-only '") + path + "'";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe)
-    return names;
-  char line[512];
-  while (fgets(line, sizeof line, pipe)) {
-    char address[64], type[8], name[400];
-    if (sscanf(line, "%63s %7s %399s", address, type, name) == 3)
-      names.insert(name);
-  }
-  pclose(pipe);
-  return names;
-}
-
 TEST_F(Vst3ModuleTest, ExportsOnlyItsEntryPoints) {
   const std::set<std::string> expected = {"GetPluginFactory", "InitDll", "ExitDll", "ModuleEntry", "ModuleExit"};
   EXPECT_EQ(DefinedDynamicSymbols(Vst3ModulePath()), expected);
