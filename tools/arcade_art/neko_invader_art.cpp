@@ -11,17 +11,17 @@ namespace {
 
 constexpr double Pi = 3.14159265358979;
 
-// The cat in its saucer, looking right.
+// The cat in its saucer, looking right: its head sits toward the way it last moved.
 Canvas player_right() {
   Canvas c(29, 20);
-  c.ellipse(14.5, 10.5, 8.5, 9.5, 1.0);                // glass dome
+  c.ellipse(14.5, 10.5, 9.5, 10.5, 1.0);               // glass dome
   c.fill_rect(0, 10, 29, 10, false);                   // only its upper half shows
-  c.fill_ellipse(14.5, 8.5, 5.0, 4.0);                 // head
-  c.stamp({"#...#", "##.##"}, 11, 3);                  // ears
-  c.line(10, 4, 11, 6), c.line(19, 4, 18, 6);
-  c.set(10, 3), c.set(19, 3), c.set(11, 4), c.set(18, 4);
-  c.set(15, 8, false), c.set(18, 8, false);            // eyes toward the right
-  c.set(17, 10, false);                                // nose
+  c.set(9, 3), c.set(8, 4);                            // a glint on the glass
+  const int hx = 16;                                   // head centre column
+  c.fill_ellipse(hx + 0.5, 8.0, 5.5, 4.0);
+  c.stamp({"#.......#", "##.....##", "###...###"}, hx - 4, 2); // ears
+  c.fill_rect(hx - 2, 6, 1, 2, false), c.fill_rect(hx + 2, 6, 1, 2, false); // eyes
+  c.set(hx, 8, false);                                 // nose
   c.fill_ellipse(14.5, 13.0, 14.5, 3.6);               // saucer rim
   c.hline(3, 25, 11, false);                           // rim edge
   for (int x = 4; x <= 24; x += 5)
@@ -48,8 +48,7 @@ Canvas mouse(int pose) {
   const int lift = pose;
   for (double ex : {7.5, 26.5}) {
     c.disc(ex, 7.5 + lift, 7.0);
-    c.disc(ex, 7.5 + lift, 4.2, false);
-    c.disc(ex, 7.5 + lift, 2.0);
+    c.disc(ex, 8.0 + lift, 4.0, false);
   }
   c.fill_ellipse(17.0, 17.5, 12.5, 11.0, false); // dark edge between ears and head
   c.fill_ellipse(17.0, 17.5, 11.0, 9.5);
@@ -85,7 +84,6 @@ Canvas helper_right(int step) {
   c.hline(0, 0, 23), c.set(0, 22);               // wire toward the mouse
   // The helper, leaning on the handle.
   c.disc(22.5, 5.5, 3.2);
-  c.disc(22.5, 5.5, 1.4, false);
   c.fill_ellipse(19.5, 10.0 + step * 0.6, 5.0, 4.0);
   c.set(17, 9 + step / 2, false);
   c.set(14, 11 + step / 2);
@@ -189,11 +187,11 @@ Canvas title() {
   for (int x = 14; x < 98; x += 3) // a dashed rule under the name
     c.set(x, 33), c.set(x + 1, 33);
   // A small saucer at the left, a mouse at the right, facing each other across the name.
-  Canvas saucer = player_right();
-  for (int y = 0; y < 20; y += 1)
-    for (int x = 0; x < 29; x += 1)
-      if (saucer.get(x, y) && x % 2 == 0 && y % 2 == 0)
-        c.set(2 + x / 2 + 3, 1 + y / 2 + 2);
+  c.ellipse(15.5, 9.0, 5.0, 6.0, 1.0);                // a small saucer
+  c.fill_rect(8, 9, 16, 6, false);
+  c.set(13, 6), c.set(17, 6), c.fill_rect(13, 7, 5, 2); // the cat's head under the glass
+  c.fill_ellipse(15.5, 10.5, 10.0, 2.2);
+  c.set(10, 10, false), c.set(15, 10, false), c.set(20, 10, false);
   c.fill_ellipse(96.0, 8.5, 5.0, 4.5);
   c.disc(91.0, 3.5, 2.5), c.disc(101.0, 3.5, 2.5);
   c.set(94, 7, false), c.set(98, 7, false), c.set(96, 10, false);
