@@ -84,9 +84,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def do_GET(self):
         self.record()
         url = urllib.parse.urlsplit(self.path)
-        query = dict(urllib.parse.parse_qsl(url.query, keep_blank_values=True))
+        # Latin-1 both ways keeps every byte of a body exactly as the test escaped it.
+        query = dict(urllib.parse.parse_qsl(url.query, keep_blank_values=True,
+                                            encoding="latin-1"))
         if url.path == "/reply":
-            self.answer(int(query.get("code", "200")), query.get("body", "").encode("utf-8"))
+            self.answer(int(query.get("code", "200")), query.get("body", "").encode("latin-1"))
         elif url.path == "/sized":
             n = int(query["n"])
             head, tail = b'{"version":"1.2.0","pad":"', b'"}'

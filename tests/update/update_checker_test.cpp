@@ -1,0 +1,289 @@
+// The checker with its real thread, real cache files and the local HTTPS feed server; the
+// schedule is shortened and the wall clock steered through the checker's test settings.
+#include <gtest/gtest.h>
+
+#include "engine/release_page.h"
+#include "engine/update_cache.h"
+#include "engine/update_checker.h"
+#include "engine/update_schedule.h"
+#include "update_test_support.h"
+
+namespace zib {
+namespace {
+
+using test::ReadWholeFile;
+using test::ReplyTarget;
+using test::WaitUntil;
+
+constexpr int64_t Day = 86400;
+constexpr int64_t Hour = 3600;
+constexpr int64_t HalfHour = 1800;
+const char* const GoodFeed = R"({"version":"1.2.0","url":"https://brimvale.example/zib/1.2.0"})";
+
+class Checker : public ::testing::Test {
+protected:
+  // What one checker's look hook sees. After stopAfter looks the clock stands still, so that
+  // the requests counted once that many looks are done are final.
+  struct Looks {
+    std::atomic<int> done{0};
+  };
+
+  UpdateCheckerSettings Settings(const std::string& target, Looks& looks, int64_t step = 0,
+                                 int stopAfter = 0) {
+    UpdateCheckerSettings settings;
+    settings.feedUrl = server.Https(target);
+    settings.firstWaitMs = 0;
+    settings.lookIntervalMs = 10;
+    settings.testCaFile = server.CaFile();
+    settings.wallClockSeconds = [this] { return clock.load(); };
+    settings.afterLook = [this, &looks, step, stopAfter] {
+      if (looks.done.load() + 1 < stopAfter)
+        clock += step;
+      ++looks.done;
+    };
+    return settings;
+  }
+  std::unique_ptr<UpdateChecker> Start(UpdateCheckerSettings settings) {
+    return std::make_unique<UpdateChecker>(cachePath, "1.0.0", std::move(settings));
+  }
+  bool WaitForLooks(const Looks& looks, int n) {
+    return WaitUntil([&] { return looks.done.load() >= n; });
+  }
+  void WriteCache(int64_t check, int64_t attempt, const std::string& version,
+                  const std::string& url) {
+    WriteUpdateCache(cachePath, {CutToInt32(check), CutToInt32(attempt), version, url});
+  }
+
+  test::FeedServer server;
+  test::TempFolder folder;
+  std::filesystem::path cachePath = folder.path / "update.txt";
+  std::atomic<int64_t> clock{1798000000};
+};
+
+TEST_F(Checker, DestroyedDuringTheFirstWaitTouchesNeitherFileNorNetwork) {
+  WriteCache(0, 0, "1.2.0", "https://brimvale.example/zib/1.2.0");
+  const std::string before = ReadWholeFile(cachePath);
+  Looks looks;
+  UpdateCheckerSettings settings = Settings(ReplyTarget(200, GoodFeed), looks);
+  settings.firstWaitMs = FirstLookDelayMs;
+  settings.lookIntervalMs = LookIntervalMs;
+  auto checker = Start(settings);
+  EXPECT_EQ(checker->LatestVersion(), "1.2.0"); // published at construction, before any fetch
+  checker.reset();
+  EXPECT_EQ(looks.done.load(), 0);
+  EXPECT_EQ(ReadWholeFile(cachePath), before);
+  EXPECT_FALSE(std::filesystem::exists(cachePath.string() + ".tmp"));
+  EXPECT_EQ(server.RequestCount(), 0u);
+
+  // The engine's own checker, with the production schedule and feed.
+  const auto engineCache = folder.path / "engine" / "update.txt";
+  { UpdateChecker production(engineCache, "1.0.0"); }
+  EXPECT_FALSE(std::filesystem::exists(engineCache.parent_path()));
+}
+
+TEST_F(Checker, NoCacheFileRecordsTheAttemptBeforeTheRequest) {
+  Looks looks;
+  auto checker = Start(Settings("/silent", looks));
+  EXPECT_FALSE(checker->UpdateAvailable());
+  EXPECT_EQ(checker->LatestVersion(), "");
+  ASSERT_TRUE(WaitUntil([&] { return server.RequestCount() == 1; }));
+  UpdateCache cache = ReadUpdateCache(cachePath);
+  EXPECT_EQ(cache.lastAttempt, CutToInt32(clock));
+  EXPECT_EQ(cache.lastCheck, 0);
+  EXPECT_EQ(cache.version, "");
+  // Destroyed while the server holds the request: the cancel flag ends the fetch, which
+  // records nothing more.
+  checker.reset();
+  cache = ReadUpdateCache(cachePath);
+  EXPECT_EQ(cache.lastAttempt, CutToInt32(clock));
+  EXPECT_EQ(cache.lastCheck, 0);
+  EXPECT_EQ(server.RequestCount(), 1u);
+}
+
+TEST_F(Checker, CachedVersionIsPublishedAtConstruction) {
+  struct Case {
+    const char* version;
+    bool newer;
+  };
+  for (const Case& c : {Case{"1.2.0", true}, Case{"1.0.1", true}, Case{"1.0.0", false},
+                        Case{"1.0", false}, Case{"0.9.9", false}, Case{"1.0.0-beta", false},
+                        Case{"", false}}) {
+    SCOPED_TRACE(c.version);
+    const std::string url = std::string(ReleaseUrlPrefixes[2]) + "zib/" + c.version;
+    WriteCache(clock, clock, c.version, url);
+    Looks looks;
+    UpdateCheckerSettings settings = Settings(ReplyTarget(200, GoodFeed), looks);
+    settings.firstWaitMs = FirstLookDelayMs;
+    auto checker = Start(settings);
+    EXPECT_EQ(checker->UpdateAvailable(), c.newer);
+    EXPECT_EQ(checker->LatestVersion(), c.newer ? c.version : "");
+    // The cached address is held whether or not the version is newer.
+    test::StandInPrograms programs;
+    programs.Add("setsid");
+    checker->OpenReleasePage();
+    ASSERT_TRUE(programs.Ran("setsid"));
+    EXPECT_EQ(programs.Arguments("setsid").back(), url);
+  }
+}
+
+TEST_F(Checker, OpensTheSiteRootForAnAddressOutsideThePrefixes) {
+  WriteCache(clock, clock, "1.2.0", "https://brimvale.example.evil.example/zib");
+  Looks looks;
+  UpdateCheckerSettings settings = Settings(ReplyTarget(200, GoodFeed), looks);
+  settings.firstWaitMs = FirstLookDelayMs;
+  auto checker = Start(settings);
+  test::StandInPrograms programs;
+  programs.Add("setsid");
+  checker->OpenReleasePage();
+  ASSERT_TRUE(programs.Ran("setsid"));
+  EXPECT_EQ(programs.Arguments("setsid").back(), std::string(ReleaseUrlPrefixes[0]));
+}
+
+TEST_F(Checker, DailyAndHourlyLimitsHoldAcrossTheWrap) {
+  struct Case {
+    const char* what;
+    int64_t now, sinceCheck, sinceAttempt;
+    bool fetch;
+  };
+  const int64_t wrap31 = int64_t{1} << 31, wrap32 = int64_t{1} << 32;
+  const Case cases[] = {
+      {"a day less a second", 1798000000, Day - 1, Day, false},
+      {"a day", 1798000000, Day, Hour, true},
+      {"a day, attempt an hour less a second", 1798000000, Day, Hour - 1, false},
+      {"check in the future", 1798000000, -10, Day, false},
+      {"attempt in the future", 1798000000, Day * 3, -10, false},
+      {"never checked", 1798000000, 1798000000, 1798000000, true},
+      {"past 2^31, a day", wrap31 + 100, Day, Hour, true},
+      {"past 2^31, a day less a second", wrap31 + 100, Day - 1, Hour, false},
+      {"past 2^32, a day", wrap32 + 5, Day, Day, true},
+      {"past 2^32, attempt an hour less a second", wrap32 + 5, Day, Hour - 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    clock = c.now;
+    WriteCache(c.now - c.sinceCheck, c.now - c.sinceAttempt, "1.1.0", "https://x/");
+    const std::string before = ReadWholeFile(cachePath);
+    const size_t requestsBefore = server.RequestCount();
+    Looks looks;
+    UpdateCheckerSettings settings = Settings(ReplyTarget(200, GoodFeed), looks);
+    settings.lookIntervalMs = LookIntervalMs; // one look only
+    auto checker = Start(settings);
+    ASSERT_TRUE(WaitForLooks(looks, 1));
+    EXPECT_EQ(server.RequestCount() - requestsBefore, c.fetch ? 1u : 0u);
+    if (c.fetch) {
+      const UpdateCache cache = ReadUpdateCache(cachePath);
+      EXPECT_EQ(cache.lastCheck, CutToInt32(c.now));
+      EXPECT_EQ(cache.lastAttempt, CutToInt32(c.now));
+      EXPECT_EQ(cache.version, "1.2.0");
+      EXPECT_EQ(cache.url, "https://brimvale.example/zib/1.2.0");
+      EXPECT_EQ(checker->LatestVersion(), "1.2.0");
+    } else {
+      EXPECT_EQ(ReadWholeFile(cachePath), before);
+      EXPECT_EQ(checker->LatestVersion(), "1.1.0");
+    }
+  }
+}
+
+TEST_F(Checker, FailedFetchRecordsOnlyTheAttemptAndRetriesAnHourLater) {
+  const int64_t t0 = clock;
+  WriteCache(t0 - 100000, t0 - 4000, "1.1.0", "https://x/");
+  Looks looks;
+  // Each look is half an hour after the one before; the feed answers 404.
+  auto checker = Start(Settings("/file?name=feed.json", looks, HalfHour, 3));
+  ASSERT_TRUE(WaitForLooks(looks, 3));
+  EXPECT_EQ(server.RequestCount(), 2u); // at t0 and t0 + 1 h, not at t0 + 30 min
+  const UpdateCache cache = ReadUpdateCache(cachePath);
+  EXPECT_EQ(cache.lastAttempt, CutToInt32(t0 + Hour));
+  EXPECT_EQ(cache.lastCheck, CutToInt32(t0 - 100000));
+  EXPECT_EQ(cache.version, "1.1.0");
+  EXPECT_EQ(cache.url, "https://x/");
+  EXPECT_EQ(checker->LatestVersion(), "1.1.0");
+}
+
+TEST_F(Checker, SuccessfulFetchIsRecordedAndTheNextComesADayLater) {
+  const int64_t t0 = clock;
+  Looks looks;
+  // Looks half an hour apart: the 49th is the first a day after the first.
+  auto checker = Start(Settings(ReplyTarget(200, GoodFeed), looks, HalfHour, 49));
+  ASSERT_TRUE(WaitForLooks(looks, 49));
+  EXPECT_EQ(server.RequestCount(), 2u);
+  const UpdateCache cache = ReadUpdateCache(cachePath);
+  EXPECT_EQ(cache.lastCheck, CutToInt32(t0 + Day));
+  EXPECT_EQ(cache.lastAttempt, CutToInt32(t0 + Day));
+  EXPECT_EQ(cache.version, "1.2.0");
+  EXPECT_TRUE(checker->UpdateAvailable());
+  EXPECT_EQ(checker->LatestVersion(), "1.2.0");
+}
+
+TEST_F(Checker, FeedWithoutUrlRecordsAnEmptyUrl) {
+  WriteCache(0, 0, "1.1.0", "https://brimvale.example/zib/1.1.0");
+  Looks looks;
+  auto checker = Start(Settings(ReplyTarget(200, R"({"version":"0.5"})"), looks, 0, 0));
+  ASSERT_TRUE(WaitForLooks(looks, 1));
+  const UpdateCache cache = ReadUpdateCache(cachePath);
+  EXPECT_EQ(cache.version, "0.5");
+  EXPECT_EQ(cache.url, "");
+  EXPECT_FALSE(checker->UpdateAvailable());
+  EXPECT_EQ(checker->LatestVersion(), "");
+}
+
+TEST_F(Checker, UnwritableFolderFetchesAtEveryLook) {
+  test::WriteWholeFile(folder.path / "file", "not a folder");
+  cachePath = folder.path / "file" / "update.txt";
+  Looks looks;
+  auto checker = Start(Settings(ReplyTarget(200, GoodFeed), looks));
+  ASSERT_TRUE(WaitForLooks(looks, 3));
+  EXPECT_GE(server.RequestCount(), 3u);
+  EXPECT_EQ(checker->LatestVersion(), "1.2.0");
+  checker.reset();
+  EXPECT_EQ(ReadWholeFile(folder.path / "file"), "not a folder");
+}
+
+TEST_F(Checker, TwoCheckersSharingACacheFetchOnce) {
+  Looks first, second;
+  auto a = Start(Settings(ReplyTarget(200, GoodFeed), first));
+  ASSERT_TRUE(WaitForLooks(first, 1));
+  EXPECT_EQ(server.RequestCount(), 1u);
+  auto b = Start(Settings(ReplyTarget(200, GoodFeed), second));
+  EXPECT_EQ(b->LatestVersion(), "1.2.0");
+  ASSERT_TRUE(WaitForLooks(second, 3));
+  ASSERT_TRUE(WaitForLooks(first, 3));
+  EXPECT_EQ(server.RequestCount(), 1u);
+  EXPECT_EQ(a->LatestVersion(), "1.2.0");
+  EXPECT_EQ(b->LatestVersion(), "1.2.0");
+}
+
+TEST_F(Checker, CacheDeletedWhileRunningPublishesEmptyAndFetchesAgain) {
+  test::WriteWholeFile(server.ServedFile("feed.json"), GoodFeed);
+  Looks looks;
+  auto checker = Start(Settings("/file?name=feed.json", looks));
+  ASSERT_TRUE(WaitUntil([&] { return checker->UpdateAvailable(); }));
+  std::filesystem::remove(server.ServedFile("feed.json")); // from now on 404
+  std::filesystem::remove(cachePath);
+  ASSERT_TRUE(WaitUntil([&] { return server.RequestCount() == 2; }));
+  ASSERT_TRUE(WaitUntil([&] { return !checker->UpdateAvailable(); }));
+  EXPECT_EQ(checker->LatestVersion(), "");
+  const int seen = looks.done.load();
+  ASSERT_TRUE(WaitForLooks(looks, seen + 2));
+  EXPECT_EQ(server.RequestCount(), 2u); // the failed attempt holds the next one back an hour
+  const UpdateCache cache = ReadUpdateCache(cachePath);
+  EXPECT_EQ(cache.lastCheck, 0);
+  EXPECT_EQ(cache.lastAttempt, CutToInt32(clock));
+  EXPECT_EQ(cache.version, "");
+}
+
+TEST_F(Checker, HostileCacheFileIsReadAndReplaced) {
+  std::string junk;
+  for (int i = 0; i < 200000; ++i)
+    junk += static_cast<char>((i * 7919) % 251);
+  test::WriteWholeFile(cachePath, junk + "\nversion=" + std::string(100000, '9') + "\n");
+  Looks looks;
+  auto checker = Start(Settings(ReplyTarget(200, GoodFeed), looks));
+  EXPECT_TRUE(checker->UpdateAvailable()); // a huge version number is newer
+  ASSERT_TRUE(WaitForLooks(looks, 2));
+  EXPECT_EQ(checker->LatestVersion(), "1.2.0");
+  EXPECT_EQ(ReadUpdateCache(cachePath).version, "1.2.0");
+}
+
+} // namespace
+} // namespace zib
