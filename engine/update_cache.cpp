@@ -1,16 +1,17 @@
 #include "engine/update_cache.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <fstream>
 #include <string_view>
 
 #include "engine/leading_number.h"
+#include "platform/file_read.h"
+#include "platform/file_replace.h"
 
 namespace zib {
 namespace {
+
+// A file we wrote is four short lines (version and url come from a feed of at most 16384
+// bytes); anything beyond this is not ours and is left unread.
+constexpr size_t UpdateCacheReadLimit = 1 << 20;
 
 void ApplyCacheLine(std::string_view line, UpdateCache& cache) {
   const size_t equals = line.find('=');
@@ -28,43 +29,27 @@ void ApplyCacheLine(std::string_view line, UpdateCache& cache) {
     cache.url = value;
 }
 
-bool WriteAll(int fd, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0)
-      return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
-// Makes the rename itself durable; a failure here changes nothing that was written.
-void SyncFolder(const std::filesystem::path& folder) {
-  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0)
-    return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
 } // namespace
 
 UpdateCache ReadUpdateCache(const std::filesystem::path& path) {
   UpdateCache cache;
   try {
-    std::ifstream file(path, std::ios::binary);
-    std::string line;
-    while (std::getline(file, line)) {
-      // A CR before the LF belongs to the line end.
-      if (!file.eof() && !line.empty() && line.back() == '\r')
-        line.pop_back();
+    std::string text;
+    bool truncated = false;
+    // Only a regular file is read: a pipe or device at the path must not hold the thread.
+    if (!platform::ReadRegularFile(path, UpdateCacheReadLimit, text, truncated))
+      return cache;
+    std::string_view rest = text;
+    while (!rest.empty()) {
+      const size_t end = rest.find('\n');
+      std::string_view line = rest.substr(0, end);
+      if (end != std::string_view::npos && line.ends_with('\r'))
+        line.remove_suffix(1); // a CR before the LF belongs to the line end
       ApplyCacheLine(line, cache);
+      rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
     }
   } catch (const std::exception&) {
-    // Whatever was read stands; the rest keeps its defaults.
+    // Memory exhaustion: whatever was read stands, the rest keeps its defaults.
   }
   return cache;
 }
@@ -78,13 +63,8 @@ void WriteUpdateCache(const std::filesystem::path& path, const UpdateCache& cach
     const std::string text = "last_check=" + std::to_string(cache.lastCheck) + "\r\n" +
                              "last_attempt=" + std::to_string(cache.lastAttempt) + "\r\n" +
                              "version=" + cache.version + "\r\n" + "url=" + cache.url + "\r\n";
-    const int fd = ::open(sibling.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0)
-      return;
-    const bool written = WriteAll(fd, text) && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (written && closed && ::rename(sibling.c_str(), path.c_str()) == 0)
-      SyncFolder(path.parent_path());
+    // On failure the previous file stays; a sibling left behind is truncated next time.
+    platform::ReplaceFile(path, sibling, text);
   } catch (const std::exception&) {
     // Memory exhaustion while building the text: the previous file stays.
   }

@@ -104,6 +104,13 @@ TEST(UpdateCache, FailedWriteLeavesThePreviousFile) {
   EXPECT_EQ(ReadWholeFile(path), before);
 }
 
+TEST(UpdateCache, PipeAtThePathIsNotRead) {
+  test::TempFolder folder;
+  const auto path = folder.path / "update.txt";
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  ExpectCache(ReadUpdateCache(path), 0, 0, "", ""); // returns instead of waiting for a writer
+}
+
 TEST(UpdateCache, FolderThatCannotBeCreatedIsSilent) {
   test::TempFolder folder;
   WriteWholeFile(folder.path / "file", "not a folder");
