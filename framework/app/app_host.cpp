@@ -215,15 +215,16 @@ bool IPlugAPPHost::OpenWindow(std::string& message) {
 }
 
 void IPlugAPPHost::RunUntilClosed() {
+  window.RunUntilClosed([this] { plug->OnUIIdle(); }, &stopRequested);
+}
+
+int AppMain(int, char**) {
+  // Installed first: a request to end during start-up ends the loop before it begins.
   struct sigaction action {};
   action.sa_handler = &RequestStop;
   sigemptyset(&action.sa_mask);
   for (int sig : {SIGINT, SIGTERM, SIGHUP})
     sigaction(sig, &action, nullptr);
-  window.RunUntilClosed([this] { plug->OnUIIdle(); }, &stopRequested);
-}
-
-int AppMain(int, char**) {
   try {
     IPlugAPPHost host;
     host.LoadSettings();

@@ -3,9 +3,12 @@
 // and records its outputs.
 #include <gtest/gtest.h>
 #include <jack/jack.h>
+#include <sched.h>
+#include <sys/mount.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -131,9 +134,19 @@ Window FindWindow(Display* d, const char* name) {
   return found;
 }
 
+// JACK keeps its server registry, sockets and semaphores in /dev/shm, and a registry full of
+// servers that died uncleanly refuses new ones. Where the test may (as root), it gives itself
+// and its children a private /dev/shm, which goes away with the test process.
+bool UsePrivateSharedMemory() {
+  return unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+         mount("tmpfs", "/dev/shm", "tmpfs", MS_NOSUID | MS_NODEV, "mode=1777") == 0;
+}
+
 class StandaloneJackTest : public ::testing::Test {
 protected:
   void SetUp() override {
+    if (!UsePrivateSharedMemory())
+      std::fprintf(stderr, "note: sharing the machine's /dev/shm with other JACK servers\n");
     std::filesystem::create_directories(home.Path() / "config" / "Zib");
     std::ofstream(home.Path() / "config" / "Zib" / "settings.ini")
         << "audio_api=jack\nsample_rate=" << SampleRate << "\nbuffer_frames=" << Period << "\n";
@@ -158,8 +171,9 @@ protected:
   }
 
   void TearDown() override {
-    app.Stop();
-    jackd.Stop();
+    app.Stop(std::chrono::milliseconds(20000));
+    // jackd unregisters from JACK's shared registry on SIGINT only; SIGTERM leaves its entry.
+    jackd.Stop(std::chrono::milliseconds(20000), SIGINT);
   }
 
   zib::test::TempDataHome home;
@@ -180,7 +194,8 @@ TEST_F(StandaloneJackTest, AudioPassesThroughSampleForSampleAndTheWindowShowsThe
   SignalClient signal(serverName);
   ASSERT_TRUE(signal.Ok());
   jack_client_t* c = signal.Client();
-  ASSERT_TRUE(WaitFor([&] { return jack_port_by_name(c, "Zib:outport 1") != nullptr || !app.Running(); },
+  // The stream registers its outputs, then its inputs.
+  ASSERT_TRUE(WaitFor([&] { return jack_port_by_name(c, "Zib:inport 1") != nullptr || !app.Running(); },
                       std::chrono::seconds(30)))
       << ReadFile(appLog);
   ASSERT_TRUE(app.Running()) << ReadFile(appLog);

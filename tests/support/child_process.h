@@ -84,11 +84,11 @@ public:
     return pid <= 0 ? exitStatus : -1;
   }
 
-  // SIGTERM, then SIGKILL after `grace`; returns the wait status.
-  int Stop(std::chrono::milliseconds grace = std::chrono::milliseconds(5000)) {
+  // `signal` (SIGTERM unless told), then SIGKILL after `grace`; returns the wait status.
+  int Stop(std::chrono::milliseconds grace = std::chrono::milliseconds(5000), int signal = SIGTERM) {
     if (pid <= 0)
       return exitStatus;
-    kill(pid, SIGTERM);
+    kill(pid, signal);
     if (Wait(grace) != -1)
       return exitStatus;
     kill(pid, SIGKILL);
