@@ -41,7 +41,7 @@ Pts smooth(const Pts& pts, int steps) {
 CatLook look_for_level(int level) {
   const double t = (level - 1) / 29.0;
   CatLook k;
-  k.scale = 0.45 + 0.55 * t;
+  k.scale = 0.55 + 0.45 * t;
   k.head_factor = 1.0 + 0.45 * (1.0 - t);
   k.tail_length = std::min(1.0, 0.25 + 0.05 * level);
   k.ear_point = std::min(1.0, 0.1 + level * 0.045);
@@ -271,8 +271,8 @@ void draw_cat(Canvas& c, const CatLook& k, const CatPose& p, double cx, double g
   paint(c, head, 0);
   auto at = [&](double dx, double dy) { return rotate({hcx + dx, hcy + dy}, hcx, hcy, tilt); };
   if (k.patch) {
-    const auto pc = at(hrx * 0.55, -hry * 0.72);
-    solid(c, intersect(ellipse(pc.first, pc.second, hrx * 0.42, hry * 0.34, 0.4), ellipse(hcx, hcy, hrx - 1.2, hry - 1.2, tilt)),
+    const auto pc = at(hrx * 0.62, -hry * 0.82);
+    solid(c, intersect(ellipse(pc.first, pc.second, hrx * 0.36, hry * 0.28, 0.4), ellipse(hcx, hcy, hrx - 1.2, hry - 1.2, tilt)),
           1);
   }
   if (k.forehead_stripes)

@@ -164,13 +164,13 @@ Layer final_evolution_frame(int f) {
     }
     if (f >= 24) {
       const bool flash = f % 2 == 0;
-      const int w = text_width("FINAL FORM!", 2);
+      const int w = text_width("FINAL FORM", 2);
       const int x = (128 - w) / 2;
       if (flash) {
         solid(full, polygon({{x - 3.0, 1.0}, {x + w + 3.0, 1.0}, {x + w + 3.0, 18.0}, {x - 3.0, 18.0}}), 1);
-        text(full, x, 3, "FINAL FORM!", 2, 0);
+        text(full, x, 3, "FINAL FORM", 2, 0);
       } else {
-        text_outlined(full, x, 3, "FINAL FORM!", 2);
+        text_outlined(full, x, 3, "FINAL FORM", 2);
       }
     }
     l.put(full, everything());

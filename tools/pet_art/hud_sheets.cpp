@@ -94,7 +94,6 @@ Canvas banners_sheet() {
     }
     text(t, 10, 20, "XP", 2, 0);
     text(t, 37, 7, m, 4, 0);
-    star(t, 17, 11, 4.5, 2, 0, 0);
     tiles.push_back(t);
   }
   return tile_sheet(tiles, 3);

@@ -95,7 +95,7 @@ CatPose pose_for(const Role& r, int level) {
     p.note_phase = static_cast<double>(r.index) / r.count;
     break;
   default: {
-    const double jump = std::max(4.0, 9.0 * look_for_level(level).scale);
+    const double jump = std::max(7.0, 11.0 * look_for_level(level).scale);
     double u;
     if (r.ramp)
       u = static_cast<double>(r.height) / std::max(1, r.max_height);
