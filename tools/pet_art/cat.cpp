@@ -68,6 +68,11 @@ CatLook look_for_level(int level) {
   k.sparkles = level >= 28;
   k.star_tail = level >= 29;
   k.crown = level >= 30;
+  k.head_curl = level >= 2 && level <= 5;
+  k.chest_fluff = level >= 7;
+  k.socks = level >= 16;
+  k.scarf_stripes = level >= 21 && level < 25;
+  k.cheek_marks = level >= 23;
   return k;
 }
 
@@ -185,6 +190,14 @@ void draw_cat(Canvas& c, const CatLook& k, const CatPose& p, double cx, double g
         const double x0 = cx + side * rxb * 0.98, x1 = cx + side * rxb * 0.62;
         line(c, x0, y, x1, y + ryb * 0.08);
       }
+  if (k.chest_fluff) { // a V of fur down the chest
+    const double top = bcy - ryb * 0.55, w = rxb * 0.28;
+    for (int i = 0; i < 3; ++i) {
+      const double y = top + i * ryb * 0.16;
+      line(c, cx - w + i * 0.8, y, cx, y + ryb * 0.12);
+      line(c, cx + w - i * 0.8, y, cx, y + ryb * 0.12);
+    }
+  }
   if (k.patch) // calico patch on the flank
     solid(c, intersect(ellipse(cx - rxb * 0.55, bcy + ryb * 0.05, rxb * 0.32, ryb * 0.22),
                        ellipse(cx, bcy, rxb - 1.2, ryb - 1.2)),
@@ -196,6 +209,9 @@ void draw_cat(Canvas& c, const CatLook& k, const CatPose& p, double cx, double g
     const double w = rxb * (k.scarf ? 0.85 : 0.7), d = (k.scarf ? 5.0 : 3.2) * s + 1;
     paint(c, subtract(ellipse(hcx, neck - d * 0.6, w, d * 1.6), ellipse(hcx, neck - d * 1.5, w * 1.02, d * 1.6)),
           k.scarf ? 0 : 1);
+    if (k.scarf_stripes)
+      for (int i = -2; i <= 2; ++i)
+        line(c, hcx + i * w * 0.3, neck - d * 0.2, hcx + i * w * 0.3 + 1, neck + d * 0.9);
     if (k.scarf) {
       paint(c, polygon({{hcx + w * 0.35, neck + d * 0.3}, {hcx + w * 0.75, neck + d * 0.2},
                         {hcx + w * 0.9 + 2 * p.tail_swing, neck + d * 2.6}, {hcx + w * 0.45, neck + d * 2.4}}),
@@ -219,10 +235,12 @@ void draw_cat(Canvas& c, const CatLook& k, const CatPose& p, double cx, double g
     if (up)
       continue;
     const double lx = leg_x(side);
-    paint(c, unite({capsule(lx, shoulder, lx, base - pr, lr), ellipse(lx + side * 0.5, base - pr, pr * 1.45, pr)}), 0);
+    paint(c, capsule(lx, shoulder, lx, base - pr, lr), 0);
+    paint(c, ellipse(lx + side * 0.5, base - pr, pr * 1.45, pr), k.socks ? 1 : 0);
     if (k.toes && pr >= 2.2) {
-      line(c, lx - pr * 0.45 + side * 0.5, base - pr * 0.9, lx - pr * 0.45 + side * 0.5, base - 1);
-      line(c, lx + pr * 0.45 + side * 0.5, base - pr * 0.9, lx + pr * 0.45 + side * 0.5, base - 1);
+      const uint8_t ink = k.socks ? 0 : 1;
+      line(c, lx - pr * 0.45 + side * 0.5, base - pr * 0.9, lx - pr * 0.45 + side * 0.5, base - 1, ink);
+      line(c, lx + pr * 0.45 + side * 0.5, base - pr * 0.9, lx + pr * 0.45 + side * 0.5, base - 1, ink);
     }
   }
 
@@ -281,6 +299,17 @@ void draw_cat(Canvas& c, const CatLook& k, const CatPose& p, double cx, double g
       const auto a = at(off, -hry * 0.9), b = at(off * 0.8, -hry * 0.55);
       line(c, a.first, a.second, b.first, b.second);
     }
+  if (k.head_curl) {
+    const auto top = at(0, -hry);
+    arc(c, top.first + 1.5, top.second - 1.5, 1.8, 1.8, 0.5 * M_PI, 2.2 * M_PI);
+  }
+  if (k.cheek_marks)
+    for (int side = -1; side <= 1; side += 2)
+      for (int i = 0; i < 2; ++i) {
+        const auto a = at(side * hrx * (0.78 + 0.1 * i), hry * (0.05 + 0.18 * i));
+        const auto b = at(side * hrx * (0.98), hry * (0.0 + 0.18 * i));
+        line(c, a.first, a.second, b.first, b.second);
+      }
   if (k.forehead_star) {
     const auto st = at(0, -hry * 0.58);
     star(c, st.first, st.second, 3.2 * s, 1.4 * s, tilt, 1);

@@ -16,6 +16,7 @@ struct CatLook {
   bool ear_tufts = false, brows = false, fluffy_tail = false, scarf = false, forehead_star = false;
   bool mane = false, cape = false, cape_clasp = false, twin_tails = false, sparkles = false;
   bool star_tail = false, crown = false;
+  bool head_curl = false, chest_fluff = false, socks = false, scarf_stripes = false, cheek_marks = false;
   int forehead_stripe_count = 1;
 };
 

@@ -151,11 +151,11 @@ Canvas seasonal_frame(Season season, int step) {
     for (int i = 0; i < 6; ++i)
       flower(c, 8 + i * 15, ground, std::clamp((step - 8 - i * 3) / 2, 0, 8 + (i % 3) * 2));
   } else if (season == Summer) {
-    const int sx = 22, sy = 62;
-    paint(c, ellipse(sx, sy, 9, 9), 1);
+    const int sx = 13, sy = 54;
+    paint(c, ellipse(sx, sy, 6.5, 6.5), 1);
     for (int i = 0; i < 10; ++i) {
       const double a = i * M_PI / 5 + step * 0.08;
-      line(c, sx + 12 * std::cos(a), sy + 12 * std::sin(a), sx + 16 * std::cos(a), sy + 16 * std::sin(a));
+      line(c, sx + 9 * std::cos(a), sy + 9 * std::sin(a), sx + 12 * std::cos(a), sy + 12 * std::sin(a));
     }
     // A palm at the left.
     line(c, 112, ground, 108, ground - 34);
