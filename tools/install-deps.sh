@@ -5,7 +5,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   libcairo2-dev libx11-dev libxcursor-dev
   libcurl4-openssl-dev nlohmann-json3-dev
-  librtaudio-dev librtmidi-dev libjack-jackd2-dev
+  librtaudio-dev librtmidi-dev libjack-jackd2-dev libasound2-dev
   libstb-dev fonts-roboto-unhinted
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-utils jackd2 openssl valgrind python3

@@ -1,5 +1,6 @@
 #include "framework/app/app_host.h"
 
+#include <alsa/asoundlib.h>
 #include <rtaudio/RtAudio.h>
 #include <rtmidi/RtMidi.h>
 
@@ -25,6 +26,10 @@ std::atomic<bool> stopRequested{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
 
 void RequestStop(int) { stopRequested.store(true); }
+
+// ALSA reports every missing card on the error stream while devices are probed; the shell
+// says in one line what it could not open instead.
+void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
 
 constexpr ApiName AudioApis[] = {
     {RtAudio::UNIX_JACK, "jack", "JACK"},
@@ -108,6 +113,7 @@ bool IPlugAPPHost::OpenMidi(std::string& message) {
 
 bool IPlugAPPHost::StartAudio(std::string& message) {
   StopAudio();
+  snd_lib_error_set_handler(&QuietAlsa);
   std::vector<RtAudio::Api> compiled;
   RtAudio::getCompiledApi(compiled);
   std::string reasons;
