@@ -366,10 +366,12 @@ void draw_cat(Canvas& c, const CatLook& k, const CatPose& p, double cx, double g
     const bool up = p.paw_up == 3 || (p.paw_up == 1 && side < 0) || (p.paw_up == 2 && side > 0);
     if (!up)
       continue;
-    const double lx = leg_x(side);
-    const double reach = p.paw_up == 3 ? 1.0 : 0.6;
-    const double ex = cx + side * (rxb * 0.9 + hrx * 0.35 * reach), ey = shoulder - ryb * (0.5 + 0.6 * reach);
-    paint(c, unite({capsule(lx, shoulder + 2, ex, ey, lr), ellipse(ex, ey, pr * 1.2, pr * 1.2)}), 0);
+    // From the body's side, out and up past the cheek, so the face stays clear.
+    const double sx = cx + side * rxb * 0.78, sy = bcy - ryb * 0.45;
+    const bool both = p.paw_up == 3;
+    const double ex = hcx + side * (hrx * (both ? 1.1 : 1.0) + 3.0 * s);
+    const double ey = both ? hcy - hry * 0.45 : hcy + hry * 0.75;
+    paint(c, unite({capsule(sx, sy, ex, ey, lr), ellipse(ex, ey, pr * 1.2, pr * 1.2)}), 0);
   }
   // Notes float up beside a singing cat.
   for (int i = 0; i < p.notes; ++i) {

@@ -253,27 +253,33 @@ Canvas death_frame(int f) {
     line(c, 64, top + 22, 64, top + 32);
     line(c, 59, top + 26, 69, top + 26);
   }
-  // The ghost: a pale cat with a halo and a wavy hem, floating up.
-  const double gy = 96 - (f - 4) * 9.0;
+  // The ghost: a cat's head and a sheet-like body with a wavy hem, a halo, floating up.
+  const double gy = 92 - (f - 4) * 8.0;
+  const double gx = 64 + 8 * std::sin(f * 0.7);
   Canvas g(128, 128);
-  CatLook gl = look_for_level(8);
-  gl.whiskers = 1;
-  CatPose gp;
-  gp.eyes = 1;
-  gp.ground = false;
-  gp.tail_swing = std::sin(f * 0.9);
-  gp.head_tilt = 0.15 * std::sin(f * 1.1);
-  draw_cat(g, gl, gp, 64 + 10 * std::sin(f * 0.7), gy);
-  // Hem: cut the paws off with a wave.
-  const double gx = 64 + 10 * std::sin(f * 0.7);
-  for (int x = 0; x < 128; ++x) {
-    const int cut = static_cast<int>(gy - 7 + 1.5 * std::sin(x * 0.9 + f));
-    for (int y = cut; y < 128; ++y)
-      g.set(x, y, 0);
-    if (std::abs(x - gx) <= 10.5)
-      g.set(x, cut);
+  std::vector<std::pair<double, double>> hem = {{gx - 11, gy - 14}, {gx + 11, gy - 14}};
+  for (int i = 0; i <= 8; ++i) {
+    const double x = gx + 11 - i * 22.0 / 8;
+    const double wave = (i + f) % 2 ? 0.0 : 4.0;
+    hem.emplace_back(x, gy + wave);
   }
-  arc(g, gx, gy - 42, 9, 2.5, 0, 2 * M_PI);
+  paint(g, unite({ellipse(gx, gy - 14, 11, 10), polygon(hem)}), 0);
+  const double tx = gx + 11, ty = gy - 4; // a wisp of tail
+  paint(g, tube({{tx - 2, ty}, {tx + 5, ty - 3}, {tx + 7, ty - 9 - (f % 2) * 2}}, 2.0, 1.0), 0);
+  paint(g, polygon({{gx - 10.0, gy - 20}, {gx - 9.0, gy - 31}, {gx - 3.0, gy - 23}}), 0);
+  paint(g, polygon({{gx + 10.0, gy - 20}, {gx + 9.0, gy - 31}, {gx + 3.0, gy - 23}}), 0);
+  paint(g, ellipse(gx, gy - 18, 10.5, 8.5), 0);
+  arc(g, gx - 4.5, gy - 19, 2.2, 1.6, 0.15 * M_PI, 0.85 * M_PI);
+  arc(g, gx + 4.5, gy - 19, 2.2, 1.6, 0.15 * M_PI, 0.85 * M_PI);
+  g.set(static_cast<int>(gx), static_cast<int>(gy - 15));
+  arc(g, gx, gy - 13.5, 2, 1.2, 0.1 * M_PI, 0.9 * M_PI);
+  for (int side = -1; side <= 1; side += 2)
+    for (int i = 0; i < 2; ++i)
+      line(g, gx + side * 6, gy - 15 + i * 2, gx + side * 15, gy - 16 + i * 3);
+  arc(g, gx, gy - 36, 8, 2.2, 0, 2 * M_PI);
+  // Little arms held together as if in prayer.
+  line(g, gx - 4, gy - 6, gx, gy - 9);
+  line(g, gx + 4, gy - 6, gx, gy - 9);
   c.blit(g, 0, 0);
   return c;
 }
