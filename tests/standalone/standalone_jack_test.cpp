@@ -153,7 +153,9 @@ protected:
     ASSERT_TRUE(xvfb.Start()) << "Xvfb did not start";
     serverName = "zibtest" + std::to_string(getpid());
     const std::vector<std::string> jackEnv = {"JACK_NO_AUDIO_RESERVATION=1"};
-    ASSERT_TRUE(jackd.Start({"jackd", "--no-realtime", "-n", serverName, "-d", "dummy", "-r",
+    // Synchronous, with a long client time-out: on a loaded machine a late cycle then waits for
+    // every client instead of repeating or dropping a period, so the comparison stays exact.
+    ASSERT_TRUE(jackd.Start({"jackd", "--no-realtime", "--sync", "--timeout", "20000", "-n", serverName, "-d", "dummy", "-r",
                              std::to_string(SampleRate), "-p", std::to_string(Period)},
                             jackEnv, -1, (home.Path() / "jackd.log").string()));
     ASSERT_TRUE(WaitFor(
