@@ -241,7 +241,12 @@ void X11Window::HandleEvent(void* raw) {
 
 void X11Window::UpdateImage() {
   cairo_surface_t* surface = graphics->GetSurface();
-  if (imageSurface == surface)
+  // A resize frees the old surface; the new one may get the same address, so the header is
+  // reused only while size and pixel memory are the same too.
+  const XImage* current = imageHeader.empty() ? nullptr : reinterpret_cast<const XImage*>(imageHeader.data());
+  if (imageSurface == surface && current && current->width == cairo_image_surface_get_width(surface) &&
+      current->height == cairo_image_surface_get_height(surface) &&
+      current->data == reinterpret_cast<char*>(cairo_image_surface_get_data(surface)))
     return;
   imageHeader.assign(sizeof(XImage), 0);
   XImage* image = reinterpret_cast<XImage*>(imageHeader.data());
