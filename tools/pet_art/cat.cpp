@@ -299,9 +299,12 @@ void draw_cat(Canvas& c, const CatLook& k, const CatPose& p, double cx, double g
       const auto a = at(off, -hry * 0.9), b = at(off * 0.8, -hry * 0.55);
       line(c, a.first, a.second, b.first, b.second);
     }
-  if (k.head_curl) {
-    const auto top = at(0, -hry);
-    arc(c, top.first + 1.5, top.second - 1.5, 1.8, 1.8, 0.5 * M_PI, 2.2 * M_PI);
+  if (k.head_curl) { // a kitten's tuft: three short hairs fanning out of the crown
+    const auto root = at(0, -hry + 0.5);
+    for (int i = -1; i <= 1; ++i) {
+      const auto tip = at(i * 2.2, -hry - 3.2 + std::abs(i) * 0.8);
+      line(c, root.first, root.second, tip.first, tip.second);
+    }
   }
   if (k.cheek_marks)
     for (int side = -1; side <= 1; side += 2)

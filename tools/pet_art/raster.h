@@ -22,10 +22,6 @@ struct Canvas {
       px[static_cast<size_t>(y * w + x)] = v;
   }
   void fill(uint8_t v) { std::fill(px.begin(), px.end(), v); }
-  void invert() {
-    for (auto& p : px)
-      p = p ? 0 : 1;
-  }
   // Copies `src` onto this canvas at (ox, oy); lit pixels only unless `opaque`.
   void blit(const Canvas& src, int ox, int oy, bool opaque = false) {
     for (int y = 0; y < src.h; ++y)
