@@ -11,6 +11,9 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "framework/app/command_line.h"
+#include "framework/app/single_instance.h"
+
 namespace iplug {
 namespace {
 
@@ -84,6 +87,8 @@ void IPlugAPPHost::LoadSettings() {
 }
 
 bool IPlugAPPHost::OpenMidi(std::string& message) {
+  if (IsIOOff())
+    return true;
   const std::string client = plug->GetConfig().productName;
   try {
     if (!settings.midiInput.empty()) {
@@ -113,6 +118,8 @@ bool IPlugAPPHost::OpenMidi(std::string& message) {
 
 bool IPlugAPPHost::StartAudio(std::string& message) {
   StopAudio();
+  if (IsIOOff())
+    return true;
   snd_lib_error_set_handler(&QuietAlsa);
   std::vector<RtAudio::Api> compiled;
   RtAudio::getCompiledApi(compiled);
@@ -217,14 +224,30 @@ bool IPlugAPPHost::OpenWindow(std::string& message) {
     message = "the plug-in has no editor";
     return false;
   }
-  return window.Open(*ui, 0, plug->GetConfig().pluginName, message);
+  if (!window.Open(*ui, 0, plug->GetConfig().pluginName, message))
+    return false;
+  OnMainWindowCreated();
+  return true;
 }
 
 void IPlugAPPHost::RunUntilClosed() {
-  window.RunUntilClosed([this] { plug->OnUIIdle(); }, &stopRequested);
+  window.RunUntilClosed(
+      [this] {
+        plug->OnUIIdle();
+        OnMainWindowIdle();
+      },
+      &stopRequested);
 }
 
-int AppMain(int, char**) {
+bool IPlugAPPHost::StopRequested() { return stopRequested.load(); }
+
+int AppMain(int argc, char** argv) {
+  // A second start on this desktop shows the running window instead; its options are ignored.
+  const SingleInstanceGuard guard(AppInstanceName());
+  if (!guard.IsFirst()) {
+    RaiseWindowTitled(AppInstanceName());
+    return 0;
+  }
   // Installed first: a request to end during start-up ends the loop before it begins.
   struct sigaction action {};
   action.sa_handler = &RequestStop;
@@ -233,6 +256,9 @@ int AppMain(int, char**) {
     sigaction(sig, &action, nullptr);
   try {
     IPlugAPPHost host;
+    const AppCommandLine options = ParseAppCommandLine(argc, argv);
+    host.noIO = options.noIO;
+    host.screenshotPath = options.screenshotPath;
     host.LoadSettings();
     std::string message;
     if (!host.OpenMidi(message))

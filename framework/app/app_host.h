@@ -4,9 +4,11 @@
 // window and runs the window's loop. Without an audio server or device it says so on the
 // error stream and runs with the window alone.
 // Thread: UI, but for the audio callback (the device's real-time thread).
+#include <chrono>
 #include <memory>
 #include <string>
 
+#include "framework/app/message_box.h"
 #include "framework/app/app_settings.h"
 #include "framework/app/iplug_app.h"
 #include "framework/igraphics/x11_window.h"
@@ -25,6 +27,12 @@ public:
   ~IPlugAPPHost();
   IPlugAPPHost(const IPlugAPPHost&) = delete;
   IPlugAPPHost& operator=(const IPlugAPPHost&) = delete;
+
+  // Set by the entry point only. I/O is off when noIO is true or screenshotPath is not
+  // empty: then no audio back end, stream or MIDI port is opened and both report success.
+  bool noIO = false;
+  std::string screenshotPath;
+  bool IsIOOff() const { return noIO || !screenshotPath.empty(); }
 
   IPlugAPP& GetPlug() const { return *plug; }
   const AppSettings& GetSettings() const { return settings; }
@@ -46,9 +54,23 @@ public:
   // SIGTERM, SIGHUP), which then ends normally.
   void RunUntilClosed();
   igraphics::X11Window& GetWindow() { return window; }
+  // The process was asked to end (SIGINT, SIGTERM, SIGHUP).
+  static bool StopRequested();
+
+  // The main window's commands (main_window_commands.cpp).
+  // Save Screenshot: the window into the temporary folder, then the question whether to open it.
+  void SaveScreenshot();
+  // The main window's client area as a PNG file.
+  bool CaptureMainWindow(const std::string& path);
 
 private:
   bool TryAudioApi(int api, std::string& reason);
+  // Starts the screenshot timer of a screenshot run and installs the accelerator.
+  void OnMainWindowCreated();
+  // Every 20 ms on the UI thread: the timed screenshot when it is due.
+  void OnMainWindowIdle();
+  // A message box owned by the main window, which keeps drawing but takes no input meanwhile.
+  MessageBoxAnswer RunModal(const std::string& text, const char* caption, MessageBoxButtons buttons);
   // Thread: audio. No lock, no allocation.
   static int AudioCallback(void* output, void* input, unsigned int nFrames, double streamTime,
                            unsigned int status, void* user);
@@ -62,9 +84,15 @@ private:
   int nInputs = 0;  // fixed while the stream runs
   int nOutputs = 0;
   unsigned sampleRate = 0;
+  std::chrono::steady_clock::time_point screenshotDue{};
+  bool screenshotPending = false;
 };
 
 // The standalone program's entry: returns the process exit code.
 int AppMain(int argc, char** argv);
 
 } // namespace iplug
+
+// Written by the program: its name, which names the single-instance lock and the title of
+// the window a second start brings to the front. Thread: UI.
+const char* AppInstanceName();

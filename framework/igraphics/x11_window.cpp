@@ -28,6 +28,11 @@ IMouseMod ModifiersFrom(unsigned int state, unsigned int button) {
   return mod;
 }
 
+bool InputEvent(int type) {
+  return type == ButtonPress || type == ButtonRelease || type == MotionNotify || type == EnterNotify ||
+         type == LeaveNotify || type == KeyPress || type == KeyRelease;
+}
+
 } // namespace
 
 int VirtualKeyFromKeysym(unsigned long keysym) {
@@ -178,6 +183,8 @@ void X11Window::HandleEvent(void* raw) {
   XEvent& e = *static_cast<XEvent*>(raw);
   if (!graphics || e.xany.window != window)
     return;
+  if (!inputEnabled && InputEvent(e.type))
+    return;
   switch (e.type) {
   case Expose:
     exposed.push_back({e.xexpose.x, e.xexpose.y, e.xexpose.width, e.xexpose.height});
@@ -220,6 +227,8 @@ void X11Window::HandleEvent(void* raw) {
     const unsigned int state = e.xkey.state;
     const IKeyPress key(text, VirtualKeyFromKeysym(plain ? plain : keysym), state & ShiftMask,
                         state & ControlMask, state & Mod1Mask);
+    if (e.type == KeyPress && keyFilter && keyFilter(key))
+      break;
     if (e.type == KeyPress)
       graphics->OnKeyDown(pointerX, pointerY, key);
     else
@@ -227,7 +236,7 @@ void X11Window::HandleEvent(void* raw) {
     break;
   }
   case ClientMessage:
-    if (static_cast<unsigned long>(e.xclient.data.l[0]) == deleteAtom)
+    if (static_cast<unsigned long>(e.xclient.data.l[0]) == deleteAtom && inputEnabled)
       closeRequested = true;
     break;
   case DestroyNotify:

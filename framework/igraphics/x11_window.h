@@ -33,7 +33,16 @@ public:
   // The user asked the window manager to close the top-level window.
   bool CloseRequested() const { return closeRequested; }
   unsigned long GetWindowId() const { return window; }
+  Display* GetDisplay() const { return display; }
   int GetConnectionFd() const;
+  // Ends RunUntilClosed as a close by the user would; the window stays until Close.
+  void RequestClose() { closeRequested = true; }
+  // Called with every key press before the graphics context sees it; true consumes the key
+  // (the standalone's accelerators).
+  void SetKeyFilter(std::function<bool(const IKeyPress&)> filter) { keyFilter = std::move(filter); }
+  // While disabled (a modal box is up) mouse and key input and the window manager's close
+  // request are dropped; drawing goes on.
+  void SetInputEnabled(bool enabled) { inputEnabled = enabled; }
 
   // Handles every pending event without waiting.
   void PumpEvents();
@@ -60,6 +69,8 @@ private:
   unsigned long deleteAtom = 0;
   bool embedded = false;
   bool closeRequested = false;
+  bool inputEnabled = true;
+  std::function<bool(const IKeyPress&)> keyFilter;
   IGraphics* graphics = nullptr;
   std::vector<unsigned char> imageHeader; // the XImage describing the context's surface
   void* imageSurface = nullptr;           // the surface the header was made for

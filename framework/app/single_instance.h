@@ -1,0 +1,38 @@
+#pragma once
+// The standalone program runs once per desktop: the first start holds a lock named after the
+// program and the X display; a later start on that display finds it held, brings the running
+// window to the front and ends.
+// Thread: UI (the entry point).
+#include <string>
+
+#include "platform/lock_file.h"
+
+namespace iplug {
+
+class SingleInstanceGuard {
+public:
+  // Takes the lock "<name>-<display>.lock" in $XDG_RUNTIME_DIR, else in the per-user
+  // temporary folder. When neither folder can be had, the program runs unguarded.
+  explicit SingleInstanceGuard(const std::string& name);
+  // Releases the lock (the file goes first, then the descriptor).
+  ~SingleInstanceGuard();
+  SingleInstanceGuard(const SingleInstanceGuard&) = delete;
+  SingleInstanceGuard& operator=(const SingleInstanceGuard&) = delete;
+
+  // False when another process holds the lock.
+  bool IsFirst() const { return first; }
+
+private:
+  zib::platform::LockFileHandle lock;
+  bool first = true;
+};
+
+// The lock file's name for a program name and a display name ($DISPLAY): characters other
+// than letters, digits, '.', '_' and '-' in the display name become '_'.
+std::string SingleInstanceLockName(const std::string& name, const std::string& display);
+
+// Brings the top-level window titled `title` on the default display to the front: asks the
+// window manager (_NET_ACTIVE_WINDOW) and raises it. False when no display or window is found.
+bool RaiseWindowTitled(const std::string& title);
+
+} // namespace iplug

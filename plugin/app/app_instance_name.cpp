@@ -1,0 +1,5 @@
+// The standalone program's name for its single-instance lock and the window a second start
+// brings to the front: the editor window's title.
+#include "framework/app/app_host.h"
+
+const char* AppInstanceName() { return "Zib"; }

@@ -1,0 +1,334 @@
+// zib-app's own additions run as a user runs them, under a private X server: the timed
+// screenshot, Save Screenshot with its messages answered through xdotool, the second start,
+// and the start-up failure report.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/child_process.h"
+#include "tests/support/temp_data_home.h"
+#include "tests/support/xvfb_server.h"
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#include <stb/stb_image.h>
+
+// Last: Xlib defines macros such as None and Bool.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+constexpr auto Patience = std::chrono::seconds(30);
+constexpr int EditorWidth = 296, EditorHeight = 711;
+constexpr unsigned long UnlitDisplay = 0x040609;
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+template <typename F>
+bool WaitFor(F condition, std::chrono::seconds timeout = Patience) {
+  const auto until = Clock::now() + timeout;
+  while (Clock::now() < until) {
+    if (condition())
+      return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return condition();
+}
+
+bool ExitedWith(int status, int code) { return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == code; }
+
+struct Rgba {
+  int width = 0, height = 0;
+  std::vector<uint8_t> pixels;
+  const uint8_t* At(int x, int y) const { return pixels.data() + (static_cast<size_t>(y) * width + x) * 4; }
+};
+
+bool LoadPng(const fs::path& path, Rgba& out) {
+  int channels = 0;
+  stbi_uc* data = stbi_load(path.c_str(), &out.width, &out.height, &channels, 4);
+  if (!data)
+    return false;
+  out.pixels.assign(data, data + static_cast<size_t>(out.width) * out.height * 4);
+  stbi_image_free(data);
+  return true;
+}
+
+// The mapped top-level window titled `name`, or 0.
+Window FindWindow(Display* d, const std::string& name) {
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned int n = 0;
+  Window found = 0;
+  if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &n)) {
+    for (unsigned int i = 0; i < n && !found; ++i) {
+      char* title = nullptr;
+      XWindowAttributes attrs{};
+      if (XGetWindowAttributes(d, children[i], &attrs) && attrs.map_state == IsViewable &&
+          XFetchName(d, children[i], &title) && title) {
+        if (name == title)
+          found = children[i];
+      }
+      if (title)
+        XFree(title);
+    }
+    if (children)
+      XFree(children);
+  }
+  return found;
+}
+
+// Position of `w` in the root's stacking order, bottom first; -1 when it is not a child.
+int StackingIndex(Display* d, Window w) {
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned int n = 0;
+  int index = -1;
+  if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &n)) {
+    for (unsigned int i = 0; i < n; ++i)
+      if (children[i] == w)
+        index = static_cast<int>(i);
+    if (children)
+      XFree(children);
+  }
+  return index;
+}
+
+class AppAdditions : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(xvfb.Start()) << "Xvfb did not start";
+    fs::create_directories(home.Path() / "config" / "Zib");
+    // Settings that would reach for a JACK server that is not there: with I/O off nothing
+    // may even try.
+    std::ofstream(home.Path() / "config" / "Zib" / "settings.ini") << "audio_api=jack\nmidi_input=none\n";
+    fs::create_directories(tmp);
+    fs::create_directories(bin);
+    // A desktop opener that only notes what it was asked to open.
+    const fs::path opener = bin / "xdg-open";
+    std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << opened.string() << "'\n";
+    fs::permissions(opener, fs::perms::owner_all);
+    display = XOpenDisplay(xvfb.Display().c_str());
+    ASSERT_NE(display, nullptr);
+  }
+  void TearDown() override {
+    app.Stop();
+    if (display)
+      XCloseDisplay(display);
+  }
+
+  std::vector<std::string> Environment() const {
+    const char* path = std::getenv("PATH");
+    return {"DISPLAY=" + xvfb.Display(),
+            "XDG_RUNTIME_DIR=" + home.Path().string(),
+            "TMPDIR=" + tmp.string(),
+            "PATH=" + bin.string() + ":" + (path ? path : "/usr/bin:/bin"),
+            "JACK_DEFAULT_SERVER=zib-none-" + std::to_string(getpid())};
+  }
+
+  bool StartApp(std::vector<std::string> args, zib::test::ChildProcess& process, const fs::path& log) {
+    args.insert(args.begin(), ZIB_APP_PATH);
+    return process.Start(args, Environment(), -1, log.string());
+  }
+
+  // Runs xdotool with the arguments against the test's display; its exit status.
+  int Xdotool(const std::vector<std::string>& args) {
+    zib::test::ChildProcess tool;
+    std::vector<std::string> all{"xdotool"};
+    all.insert(all.end(), args.begin(), args.end());
+    if (!tool.Start(all, {"DISPLAY=" + xvfb.Display()}, -1, (home.Path() / "xdotool.log").string()))
+      return -1;
+    return tool.Wait(std::chrono::milliseconds(30000));
+  }
+
+  Window WaitForWindow(const std::string& title) {
+    Window w = 0;
+    WaitFor([&] { return (w = FindWindow(display, title)) != 0 || !app.Running(); });
+    return w;
+  }
+
+  std::vector<fs::path> Screenshots() const {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(tmp))
+      if (entry.path().extension() == ".png")
+        found.push_back(entry.path());
+    return found;
+  }
+
+  zib::test::TempDataHome home;
+  zib::test::XvfbServer xvfb;
+  Display* display = nullptr;
+  zib::test::ChildProcess app;
+  fs::path tmp = home.Path() / "tmp";
+  fs::path bin = home.Path() / "bin";
+  fs::path opened = home.Path() / "opened.txt";
+  fs::path log = home.Path() / "zib-app.log";
+};
+
+// Body pixels of the shot must be the skin's own; inside the display most pixels are unlit.
+void ExpectThePedal(const Rgba& shot) {
+  Rgba face;
+  ASSERT_TRUE(LoadPng(fs::path(std::getenv("ZIB_SOURCE_DIR")) / "resources" / "face.png", face));
+  ASSERT_EQ(face.width, EditorWidth);
+  for (const auto& [x, y] : {std::pair{20, 300}, std::pair{148, 560}, std::pair{270, 640}, std::pair{60, 40}}) {
+    const uint8_t* s = shot.At(x, y);
+    const uint8_t* f = face.At(x, y);
+    for (int c = 0; c < 3; ++c)
+      EXPECT_NEAR(s[c], f[c], 8) << "body pixel " << x << "," << y << " channel " << c;
+    EXPECT_EQ(s[3], 255);
+  }
+  int unlit = 0, total = 0;
+  for (int y = 86; y < 291; ++y)
+    for (int x = 45; x < 250; ++x, ++total) {
+      const uint8_t* p = shot.At(x, y);
+      unlit += (static_cast<unsigned long>(p[0]) << 16 | p[1] << 8 | p[2]) == UnlitDisplay;
+    }
+  EXPECT_GT(unlit * 2, total) << unlit << " of " << total << " display pixels unlit";
+}
+
+} // namespace
+
+TEST_F(AppAdditions, ScreenshotRunWritesThePedalAndEndsWithoutOpeningAudio) {
+  const fs::path shot = home.Path() / "shot.png";
+  ASSERT_TRUE(StartApp({"--screenshot", shot.string()}, app, log));
+  const int status = app.Wait(std::chrono::milliseconds(60000));
+  ASSERT_TRUE(ExitedWith(status, 0)) << status << "\n" << ReadFile(log);
+  Rgba image;
+  ASSERT_TRUE(LoadPng(shot, image)) << ReadFile(log);
+  EXPECT_EQ(image.width, EditorWidth);
+  EXPECT_EQ(image.height, EditorHeight);
+  ExpectThePedal(image);
+  // I/O off: no audio or MIDI set-up was tried, so nothing failed to open either.
+  EXPECT_EQ(ReadFile(log), "");
+  EXPECT_FALSE(fs::exists(opened)) << "a screenshot run opens nothing";
+}
+
+TEST_F(AppAdditions, ScreenshotIntoAMissingFolderEndsNormallyWithoutAFile) {
+  const fs::path shot = home.Path() / "missing" / "shot.png";
+  ASSERT_TRUE(StartApp({"--screenshot", shot.string()}, app, log));
+  const int status = app.Wait(std::chrono::milliseconds(60000));
+  EXPECT_TRUE(ExitedWith(status, 0)) << status << "\n" << ReadFile(log);
+  EXPECT_FALSE(fs::exists(shot));
+  EXPECT_FALSE(fs::exists(home.Path() / "missing"));
+  EXPECT_EQ(ReadFile(log), "") << "no message";
+}
+
+TEST_F(AppAdditions, SaveScreenshotWritesTheTemporaryFolderAndAsksWhetherToOpenIt) {
+  ASSERT_TRUE(StartApp({"--no-io"}, app, log));
+  const Window main = WaitForWindow("Zib");
+  ASSERT_NE(main, 0u) << ReadFile(log);
+  const std::string mainId = std::to_string(main);
+
+  // First answer No, with a mouse click on its button.
+  ASSERT_EQ(Xdotool({"windowfocus", "--sync", mainId, "key", "ctrl+shift+s"}), 0);
+  Window box = WaitForWindow("Screenshot Saved");
+  ASSERT_NE(box, 0u) << ReadFile(log);
+  std::vector<fs::path> files = Screenshots();
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_TRUE(std::regex_match(files[0].filename().string(), std::regex(R"(Zib_screenshot_\d{8}_\d{6}\.png)")))
+      << files[0];
+  Rgba image;
+  ASSERT_TRUE(LoadPng(files[0], image));
+  EXPECT_EQ(image.width, EditorWidth);
+  EXPECT_EQ(image.height, EditorHeight);
+  ExpectThePedal(image);
+  XWindowAttributes boxAttrs{};
+  ASSERT_TRUE(XGetWindowAttributes(display, box, &boxAttrs));
+  // No is the right-hand button, 22 pixels in from the right edge, in the bottom strip.
+  ASSERT_EQ(Xdotool({"mousemove", "--window", std::to_string(box), std::to_string(boxAttrs.width - 22 - 44),
+                     std::to_string(boxAttrs.height - 28), "click", "1"}),
+            0);
+  ASSERT_TRUE(WaitFor([&] { return FindWindow(display, "Screenshot Saved") == 0; })) << "the box stayed";
+  EXPECT_TRUE(app.Running()) << ReadFile(log);
+
+  // Then Yes, the focused button, with the keyboard: the opener gets the file's full path.
+  ASSERT_EQ(Xdotool({"windowfocus", "--sync", mainId, "key", "ctrl+shift+s"}), 0);
+  box = WaitForWindow("Screenshot Saved");
+  ASSERT_NE(box, 0u) << ReadFile(log);
+  files = Screenshots();
+  ASSERT_GE(files.size(), 1u);
+  ASSERT_LE(files.size(), 2u); // the same name again when both fell in one second
+  ASSERT_EQ(Xdotool({"windowfocus", "--sync", std::to_string(box), "key", "Return"}), 0);
+  ASSERT_TRUE(WaitFor([&] { return fs::exists(opened) && !ReadFile(opened).empty(); })) << ReadFile(log);
+  const std::string openedPaths = ReadFile(opened);
+  bool named = false;
+  for (const fs::path& f : Screenshots())
+    named |= openedPaths == f.string() + "\n";
+  EXPECT_TRUE(named) << "opened: " << openedPaths << " (No must have opened nothing)";
+  EXPECT_TRUE(WaitFor([&] { return FindWindow(display, "Screenshot Saved") == 0; }));
+  EXPECT_TRUE(app.Running()) << ReadFile(log);
+  EXPECT_TRUE(ExitedWith(app.Stop(std::chrono::milliseconds(20000)), 0)) << ReadFile(log);
+}
+
+TEST_F(AppAdditions, AFailedSaveSaysSoAndTheProgramGoesOn) {
+  ASSERT_TRUE(StartApp({"--no-io"}, app, log));
+  const Window main = WaitForWindow("Zib");
+  ASSERT_NE(main, 0u) << ReadFile(log);
+  fs::remove_all(tmp); // the temporary folder is gone: the file cannot be written
+  ASSERT_EQ(Xdotool({"windowfocus", "--sync", std::to_string(main), "key", "ctrl+shift+s"}), 0);
+  const Window box = WaitForWindow("Error");
+  ASSERT_NE(box, 0u) << ReadFile(log);
+  EXPECT_EQ(FindWindow(display, "Screenshot Saved"), 0u);
+  ASSERT_EQ(Xdotool({"windowfocus", "--sync", std::to_string(box), "key", "Return"}), 0);
+  EXPECT_TRUE(WaitFor([&] { return FindWindow(display, "Error") == 0; }));
+  EXPECT_TRUE(app.Running()) << ReadFile(log);
+  EXPECT_FALSE(fs::exists(opened));
+  EXPECT_TRUE(ExitedWith(app.Stop(std::chrono::milliseconds(20000)), 0)) << ReadFile(log);
+}
+
+TEST_F(AppAdditions, ASecondStartRaisesTheRunningWindowAndEnds) {
+  ASSERT_TRUE(StartApp({"--no-io"}, app, log));
+  const Window main = WaitForWindow("Zib");
+  ASSERT_NE(main, 0u) << ReadFile(log);
+  // A window of the test's own covers it.
+  const Window cover = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1024, 768, 0, 0, 0);
+  XMapRaised(display, cover);
+  XSync(display, False);
+  ASSERT_GT(StackingIndex(display, cover), StackingIndex(display, main));
+
+  zib::test::ChildProcess second;
+  const fs::path secondLog = home.Path() / "second.log";
+  const fs::path secondShot = home.Path() / "second.png";
+  ASSERT_TRUE(StartApp({"--screenshot", secondShot.string()}, second, secondLog));
+  EXPECT_TRUE(ExitedWith(second.Wait(std::chrono::milliseconds(30000)), 0)) << ReadFile(secondLog);
+  EXPECT_TRUE(WaitFor([&] { return StackingIndex(display, main) > StackingIndex(display, cover); }))
+      << "the running window was not raised";
+  EXPECT_FALSE(fs::exists(secondShot)) << "the second start's options had an effect";
+  EXPECT_TRUE(app.Running()) << ReadFile(log);
+  EXPECT_TRUE(ExitedWith(app.Stop(std::chrono::milliseconds(20000)), 0)) << ReadFile(log);
+
+  // Once the first has ended, a new start runs on its own again.
+  const fs::path shot = home.Path() / "after.png";
+  ASSERT_TRUE(StartApp({"--screenshot", shot.string()}, second, secondLog));
+  EXPECT_TRUE(ExitedWith(second.Wait(std::chrono::milliseconds(60000)), 0)) << ReadFile(secondLog);
+  EXPECT_TRUE(fs::exists(shot));
+}
+
+TEST_F(AppAdditions, ADataFolderThatCannotBeCreatedIsAFatalException) {
+  // Tests run as root, so a folder below a regular file stands in for a read-only home.
+  { std::ofstream(home.Path() / "file") << "x"; }
+  std::vector<std::string> env = Environment();
+  env.push_back("XDG_DATA_HOME=" + (home.Path() / "file" / "x").string());
+  env.push_back("HOME=" + (home.Path() / "file" / "home").string());
+  ASSERT_TRUE(app.Start({ZIB_APP_PATH, "--no-io"}, env, -1, log.string()));
+  const int status = app.Wait(std::chrono::milliseconds(30000));
+  EXPECT_TRUE(ExitedWith(status, 1)) << status << "\n" << ReadFile(log);
+  const std::string out = ReadFile(log);
+  EXPECT_EQ(out.rfind("Fatal exception: ", 0), 0u) << out;
+  EXPECT_NE(out.find("Not a directory"), std::string::npos) << out;
+  EXPECT_EQ(out.find('\n'), out.size() - 1) << "one line: " << out;
+  EXPECT_EQ(FindWindow(display, "Zib"), 0u) << "nothing is shown in a window";
+}

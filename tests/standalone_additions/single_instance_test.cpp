@@ -1,0 +1,101 @@
+// The single-instance lock: one holder per program name and display.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <string>
+
+#include "framework/app/single_instance.h"
+#include "tests/support/temp_data_home.h"
+
+namespace {
+
+using iplug::SingleInstanceGuard;
+
+TEST(SingleInstanceLockName, DisplayNamesBecomeSafeFileNames) {
+  EXPECT_EQ(iplug::SingleInstanceLockName("Zib", ":0"), "Zib-_0.lock");
+  EXPECT_EQ(iplug::SingleInstanceLockName("Zib", ":12.0"), "Zib-_12.0.lock");
+  EXPECT_EQ(iplug::SingleInstanceLockName("Zib", "host/unix:3"), "Zib-host_unix_3.lock");
+  EXPECT_EQ(iplug::SingleInstanceLockName("Zib", "../../etc"), "Zib-.._.._etc.lock");
+  EXPECT_EQ(iplug::SingleInstanceLockName("Zib", ""), "Zib-.lock");
+}
+
+class SingleInstance : public ::testing::Test {
+protected:
+  void SetUp() override {
+    for (auto& [name, value] : saved) {
+      const char* v = getenv(name);
+      value = v ? std::optional<std::string>(v) : std::nullopt;
+    }
+    setenv("XDG_RUNTIME_DIR", home.Path().c_str(), 1);
+    setenv("DISPLAY", ":91", 1);
+  }
+  void TearDown() override {
+    for (const auto& [name, value] : saved) {
+      if (value)
+        setenv(name, value->c_str(), 1);
+      else
+        unsetenv(name);
+    }
+  }
+  zib::test::TempDataHome home;
+  std::pair<const char*, std::optional<std::string>> saved[3] = {{"XDG_RUNTIME_DIR", {}}, {"DISPLAY", {}}, {"TMPDIR", {}}};
+};
+
+TEST_F(SingleInstance, TheSecondGuardFindsTheFirstUntilItEnds) {
+  auto first = std::make_unique<SingleInstanceGuard>("Zib");
+  EXPECT_TRUE(first->IsFirst());
+  EXPECT_TRUE(std::filesystem::exists(home.Path() / "Zib-_91.lock"));
+  {
+    const SingleInstanceGuard second("Zib");
+    EXPECT_FALSE(second.IsFirst());
+  }
+  EXPECT_TRUE(std::filesystem::exists(home.Path() / "Zib-_91.lock")) << "a refused guard removed the lock";
+  first.reset();
+  EXPECT_FALSE(std::filesystem::exists(home.Path() / "Zib-_91.lock"));
+  const SingleInstanceGuard third("Zib");
+  EXPECT_TRUE(third.IsFirst());
+}
+
+TEST_F(SingleInstance, OtherDisplaysAndOtherProgramsAreNotInTheWay) {
+  const SingleInstanceGuard first("Zib");
+  setenv("DISPLAY", ":92", 1);
+  const SingleInstanceGuard otherDisplay("Zib");
+  EXPECT_TRUE(otherDisplay.IsFirst());
+  const SingleInstanceGuard otherProgram("Other");
+  EXPECT_TRUE(otherProgram.IsFirst());
+}
+
+TEST_F(SingleInstance, ALeftoverLockFileOfAnEndedProcessDoesNotCount) {
+  std::filesystem::create_directories(home.Path());
+  { std::ofstream(home.Path() / "Zib-_91.lock") << "stale"; }
+  const SingleInstanceGuard guard("Zib");
+  EXPECT_TRUE(guard.IsFirst());
+}
+
+TEST_F(SingleInstance, WithoutARuntimeFolderTheLockGoesToThePerUserTemporaryFolder) {
+  unsetenv("XDG_RUNTIME_DIR");
+  setenv("TMPDIR", home.Path().c_str(), 1);
+  const SingleInstanceGuard first("Zib");
+  EXPECT_TRUE(first.IsFirst());
+  EXPECT_TRUE(std::filesystem::exists(home.Path() / ("zib-" + std::to_string(getuid())) / "Zib-_91.lock"));
+  const SingleInstanceGuard second("Zib");
+  EXPECT_FALSE(second.IsFirst());
+}
+
+TEST_F(SingleInstance, WithNoFolderForTheLockTheProgramRunsUnguarded) {
+  { std::ofstream(home.Path() / "file") << "x"; }
+  setenv("XDG_RUNTIME_DIR", (home.Path() / "file" / "sub").c_str(), 1);
+  const SingleInstanceGuard first("Zib");
+  const SingleInstanceGuard second("Zib");
+  EXPECT_TRUE(first.IsFirst());
+  EXPECT_TRUE(second.IsFirst());
+}
+
+} // namespace
