@@ -15,6 +15,7 @@
 
 #include "tests/support/child_process.h"
 #include "tests/support/temp_data_home.h"
+#include "tests/support/wait_for.h"
 #include "tests/support/xvfb_server.h"
 
 #define STB_IMAGE_IMPLEMENTATION
@@ -28,8 +29,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-constexpr auto Patience = std::chrono::seconds(30);
+using zib::test::WaitFor;
 constexpr int EditorWidth = 296, EditorHeight = 711;
 constexpr unsigned long UnlitDisplay = 0x040609;
 
@@ -38,17 +38,6 @@ std::string ReadFile(const fs::path& p) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
-}
-
-template <typename F>
-bool WaitFor(F condition, std::chrono::seconds timeout = Patience) {
-  const auto until = Clock::now() + timeout;
-  while (Clock::now() < until) {
-    if (condition())
-      return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return condition();
 }
 
 bool ExitedWith(int status, int code) { return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == code; }
