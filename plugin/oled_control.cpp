@@ -105,7 +105,16 @@ void OledControl::DrawShown(IGraphics& g) {
   }
   if (shown.overlayRow >= 0)
     DrawMeterOverlay(shown.overlayRow);
-  FillImage();
+  // The image depends on nothing but the pixels and the brightness: an unchanged display (the
+  // overlay's refresh while no audio plays, mostly) keeps its image and skips the upload.
+  const bool changed = !imageFilled || shown.brightnessByte != filledBrightness ||
+                       std::memcmp(unpacked, filledPixels, sizeof unpacked) != 0;
+  if (changed) {
+    FillImage();
+    std::memcpy(filledPixels, unpacked, sizeof unpacked);
+    filledBrightness = shown.brightnessByte;
+    imageFilled = true;
+  }
 
   NVGcontext* vg = g.GetDrawContext();
   bool reuse = false;
@@ -115,7 +124,9 @@ void OledControl::DrawShown(IGraphics& g) {
     reuse = w == OledImageSize; // the height is not looked at
   }
   if (reuse) {
-    nvgUpdateImage(vg, imageHandle, image.get());
+    // Invariant: the context's image already holds `image` unless it changed in this draw.
+    if (changed)
+      nvgUpdateImage(vg, imageHandle, image.get());
   } else {
     // The old image, if any, belongs to its context and goes with it.
     imageHandle = nvgCreateImageRGBA(vg, OledImageSize, OledImageSize, 0, image.get());

@@ -64,6 +64,9 @@ private:
   float samples[SpectrumSize] = {};
   float peaks[SpectrumBands] = {};
   std::unique_ptr<uint8_t[]> image; // OledImageSize^2 RGBA texels, rows from the top
+  uint8_t filledPixels[128 * 128] = {}; // the `unpacked` and brightness that `image` shows
+  uint8_t filledBrightness = 0;
+  bool imageFilled = false;
   NVGcontext* imageContext = nullptr;
   int32_t imageHandle = 0;
 };
