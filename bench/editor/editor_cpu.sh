@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The editor's CPU cost: runs zib-app under Xvfb for 10 s on the pet screen and reports the CPU
-# time it used, first without audio (idle editor), then with a fresh tap: a JACK server on its
-# dummy driver and a client playing a sine into the program, so the spectrum and level overlay
-# redraws. Not a test; run by hand:
+# The editor's CPU cost: runs zib-app under Xvfb for 10 s and reports the CPU time it used: on
+# the pet screen without audio (idle; the overlay still refreshes every 33 ms), on the MENU
+# without audio (no overlay), and on the pet screen with a fresh tap: a JACK server on its dummy
+# driver and a client playing sines into the program, so the spectrum and meter move. Not a
+# test; run by hand:
 #   bench/editor/editor_cpu.sh [BUILD_DIR] [SHOTS_DIR]
 # With SHOTS_DIR, a capture of the window at the end of each run is left there (XWD, and PNG
 # where ImageMagick's convert is installed).
@@ -38,9 +39,10 @@ export DISPLAY=":$(head -n1 "$work/display")"
 ticks_per_second="$(getconf CLK_TCK)"
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 
-# run_app NAME: starts zib-app with its own folders, waits for the pet screen, measures.
+# run_app NAME [KEY]: starts zib-app with its own folders, waits for the pet screen (or presses
+# KEY there, e.g. m for the MENU), measures.
 run_app() {
-  local name="$1" home="$work/$1"
+  local name="$1" key="${2:-}" home="$work/$1"
   mkdir -p "$home/data/Brimvale/Zib" "$home/config/Zib" "$home/run"
   chmod 700 "$home/run"
   # An existing pet, so the program opens on the pet screen rather than the first-boot intro.
@@ -64,6 +66,10 @@ run_app() {
     jack_connect jack_simple_client:output2 'Zib:inport 1'
   fi
   sleep 3 # start-up, first frames, the overlay's bars rising
+  if [ -n "$key" ]; then
+    xdotool windowfocus --sync "$win" key "$key"
+    sleep 1
+  fi
   local before after
   before="$(cpu_ticks "$pid")"
   sleep "$seconds"
@@ -81,6 +87,8 @@ run_app() {
 
 export JACK_DEFAULT_SERVER="zibbench$$" JACK_NO_START_SERVER=1 JACK_NO_AUDIO_RESERVATION=1
 run_app idle
+# The MENU shows no overlay: the editor repaints only when the game publishes a frame.
+run_app menu m
 
 # Audio: a JACK server of its own on the dummy driver, and a client playing sines.
 jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 >"$work/jackd.log" 2>&1 &
