@@ -13,6 +13,7 @@
 #include "plugin/key_handler.h"
 #include "plugin/pedal_body_control.h"
 #include "plugin/push_button_control.h"
+#include "pedal_delegate.h"
 #include "recording_engine.h"
 
 namespace {
@@ -38,12 +39,7 @@ public:
   std::function<void(IGraphics&)> draw;
 };
 
-class PedalDelegate : public IGEditorDelegate {
-public:
-  PedalDelegate() {
-    mMakeGraphicsFunc = [this] { return new IGraphics(*this, 296, 711, 60, 1.0f); };
-  }
-};
+using zib::test::PedalDelegate;
 
 struct EditorFixture : ::testing::Test {
   std::shared_ptr<zib::Engine> engine = zib::GetSharedEngine();

@@ -14,6 +14,7 @@
 #include "plugin/oled_control.h"
 #include "plugin/pedal_body_control.h"
 #include "plugin/push_button_control.h"
+#include "pedal_delegate.h"
 #include "recording_engine.h"
 
 namespace {
@@ -21,12 +22,7 @@ namespace {
 using namespace iplug::igraphics;
 using zib::test::Recorded;
 
-class PedalDelegate : public IGEditorDelegate {
-public:
-  PedalDelegate() {
-    mMakeGraphicsFunc = [this] { return new IGraphics(*this, 296, 711, 60, 1.0f); };
-  }
-};
+using zib::test::PedalDelegate;
 
 struct LayoutFixture : ::testing::Test {
   std::shared_ptr<zib::Engine> engine = zib::GetSharedEngine();
