@@ -20,6 +20,11 @@ constexpr const char* CurrentVersion = "1.0.0";
 std::mutex SharedEngineMutex;
 std::weak_ptr<Engine> SharedEngineRef;
 
+// The game keeps its state in file-level variables, one set per module. An engine whose last
+// reference went may still be finishing its last frame while its successor starts, so each
+// game thread owns the game for its whole run and a successor's waits for it.
+std::mutex GameOwnerMutex;
+
 std::filesystem::path UpdateCachePath() { return SavePath().parent_path() / "update.txt"; }
 
 } // namespace
@@ -97,6 +102,7 @@ Engine::~Engine() {
 // Thread: game. The loop's frames follow absolute deadlines; only a successful
 // synchronisation moves lastSync, so a failed one is retried after the next frame.
 void Engine::Run() {
+  std::lock_guard<std::mutex> gameOwner(GameOwnerMutex); // taken before, and apart from, the loop's locks
   set_overlay_allowed(true);
   game_init(this);
   int64_t deadline = SteadyNanoseconds();

@@ -6,6 +6,8 @@
 #include "engine/save_file.h"
 #include "eventually.h"
 
+#include <thread>
+
 namespace {
 
 TEST(EngineWithGame, NewPetRunsFramesAndSavesItsDefaults) {
@@ -23,6 +25,28 @@ TEST(EngineWithGame, NewPetRunsFramesAndSavesItsDefaults) {
   ASSERT_TRUE(zib::LoadSave(home.SaveFile(), saved));
   EXPECT_EQ(saved[zib::KeyFirstBoot], zib::FirstBootMarker);
   EXPECT_EQ(saved[zib::KeyMillenia], 20u);
+}
+
+} // namespace
+
+namespace {
+
+// The game's state belongs to the module, not to one engine. When the last reference goes on
+// one thread while another instance starts on another, the new engine is built while the old
+// one still runs its last frame; the two game threads must never run the game at once
+// (the sanitizer builds see it as a race or a use after free).
+TEST(EngineWithGame, ASuccessorEngineNeverRunsTheGameBesideItsPredecessor) {
+  DataHome home;
+  for (int round = 0; round < 20; ++round) {
+    std::shared_ptr<zib::Engine> old = zib::GetSharedEngine();
+    ASSERT_TRUE(Eventually([&] { return old->FrameCounter() >= 1; }));
+    std::thread dropper([held = std::move(old)]() mutable { held.reset(); });
+    std::shared_ptr<zib::Engine> next = zib::GetSharedEngine();
+    dropper.join();
+    // Whichever engine the new instance got, its game runs frames once the old one is gone.
+    const int32_t seen = next->FrameCounter();
+    ASSERT_TRUE(Eventually([&] { return next->FrameCounter() > seen; })) << "round " << round;
+  }
 }
 
 } // namespace
