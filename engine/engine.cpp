@@ -20,10 +20,11 @@ constexpr const char* CurrentVersion = "1.0.0";
 std::mutex SharedEngineMutex;
 std::weak_ptr<Engine> SharedEngineRef;
 
-// The game keeps its state in file-level variables, one set per module. An engine whose last
-// reference went may still be finishing its last frame while its successor starts, so each
-// game thread owns the game for its whole run and a successor's waits for it.
-std::mutex GameOwnerMutex;
+// The game keeps its state in file-level variables, one set per module. The last reference
+// to the shared engine can go on one thread (its destructor still finishing the last frame)
+// while another thread asks for a new one: the successor is built only once its
+// predecessor's game thread has left the game. Thread: UI, under SharedEngineMutex.
+std::shared_ptr<GameThreadEnd> PreviousGameEnd;
 
 std::filesystem::path UpdateCachePath() { return SavePath().parent_path() / "update.txt"; }
 
@@ -41,8 +42,11 @@ std::shared_ptr<Engine> GetSharedEngine() {
   std::lock_guard<std::mutex> lock(SharedEngineMutex);
   if (std::shared_ptr<Engine> engine = SharedEngineRef.lock())
     return engine;
+  if (PreviousGameEnd)
+    PreviousGameEnd->Wait();
   auto engine = std::make_shared<Engine>();
   SharedEngineRef = engine;
+  PreviousGameEnd = engine->gameEnd;
   return engine;
 }
 
@@ -66,12 +70,13 @@ Engine::Engine() : updateChecker(std::make_unique<UpdateChecker>(UpdateCachePath
                                 : 1);
   }
   lastSync = SteadyNanoseconds();
-  gameThread = std::thread([this] {
+  gameThread = std::thread([this, end = gameEnd] {
     // Nothing may leave the thread: an exception from the game ends the loop, not the host.
     try {
       Run();
     } catch (...) {
     }
+    end->Signal();
   });
 }
 
@@ -102,7 +107,6 @@ Engine::~Engine() {
 // Thread: game. The loop's frames follow absolute deadlines; only a successful
 // synchronisation moves lastSync, so a failed one is retried after the next frame.
 void Engine::Run() {
-  std::lock_guard<std::mutex> gameOwner(GameOwnerMutex); // taken before, and apart from, the loop's locks
   set_overlay_allowed(true);
   game_init(this);
   int64_t deadline = SteadyNanoseconds();

@@ -28,6 +28,27 @@ struct ButtonState {
   int32_t holdPolls = 0; // game thread only
 };
 
+// Set once an engine's game thread has left the game for good. Thread: any.
+class GameThreadEnd {
+public:
+  void Signal() {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      ended = true;
+    }
+    cv.notify_all();
+  }
+  void Wait() {
+    std::unique_lock<std::mutex> lock(mutex);
+    cv.wait(lock, [this] { return ended; });
+  }
+
+private:
+  std::mutex mutex;
+  std::condition_variable cv;
+  bool ended = false;
+};
+
 class Engine final : public GameHardware {
 public:
   Engine();
@@ -95,7 +116,11 @@ private:
   std::mutex loopMutex;
   std::condition_variable loopCv;
   bool running = true;
+  // Shared with the game thread, which signals it last; GetSharedEngine waits on it.
+  std::shared_ptr<GameThreadEnd> gameEnd = std::make_shared<GameThreadEnd>();
   std::thread gameThread;
+
+  friend std::shared_ptr<Engine> GetSharedEngine();
 };
 
 // The module's engine, created on first use and shared while anyone holds it. Thread: UI.
