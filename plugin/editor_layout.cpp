@@ -8,7 +8,6 @@
 #include "plugin/oled_control.h"
 #include "plugin/pedal_body_control.h"
 #include "plugin/push_button_control.h"
-#include "plugin/zib_plugin.h"
 
 namespace zib {
 
@@ -22,8 +21,6 @@ constexpr float ResizerSize = 20.0f;
 constexpr IColor ResizerRest{10, 0, 0, 0};
 constexpr IColor ResizerActive{255, 0, 0, 0};
 } // namespace
-
-void LayoutEditor(Zib& plugin, IGraphics& graphics) { LayoutEditor(graphics, plugin.GetEngine(), &plugin.GetTap()); }
 
 void LayoutEditor(IGraphics& g, const std::shared_ptr<Engine>& engine, AudioTap* tap) {
   if (g.NControls() > 0)
