@@ -3,6 +3,7 @@
 // a dlopen'ed module, and the process's thread count.
 #include <dirent.h>
 #include <dlfcn.h>
+#include <link.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace zib_test {
 
@@ -50,6 +52,8 @@ public:
   explicit LoadedModule(const char* path) : handle(dlopen(path, RTLD_NOW | RTLD_LOCAL)) {
     if (!handle)
       error = dlerror();
+    else
+      PinLibrariesBesides(path);
   }
   ~LoadedModule() { Close(); }
   LoadedModule(const LoadedModule&) = delete;
@@ -77,6 +81,29 @@ public:
   }
 
 private:
+  // A host process keeps the system libraries it has loaded (Cairo, X11 and theirs) for its
+  // whole life; only the plug-in module comes and goes. Pin every library now loaded except
+  // the module, so unloading the module unloads the module alone. (Pixman, beneath Cairo,
+  // leaks its global tables when it is unloaded, which the leak checker would report.)
+  static void PinLibrariesBesides(const char* modulePath) {
+    std::vector<std::string> names;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) {
+          if (info->dlpi_name && info->dlpi_name[0])
+            static_cast<std::vector<std::string>*>(out)->push_back(info->dlpi_name);
+          return 0;
+        },
+        &names);
+    const std::filesystem::path module = std::filesystem::weakly_canonical(modulePath);
+    for (const std::string& name : names) {
+      std::error_code ignored;
+      if (std::filesystem::weakly_canonical(name, ignored) == module)
+        continue;
+      if (void* pinned = dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE))
+        dlclose(pinned);
+    }
+  }
+
   void* handle;
   std::string error;
 };
