@@ -256,6 +256,24 @@ TEST_F(AppUnderX, ResizingTheWindowScalesThePedal) {
   }
 }
 
+TEST_F(AppUnderX, DraggingTheCornerScalesTheWindow) {
+  StartApp();
+  const std::string w = std::to_string(window);
+  // Press in the corner handle and pull it up and left to about half the size.
+  Xdotool({"mousemove", "--window", w, "290", "705"});
+  Xdotool({"mousedown", "1"});
+  Xdotool({"mousemove", "--window", w, "200", "500"});
+  Xdotool({"mousemove", "--window", w, "148", "356"});
+  Xdotool({"mouseup", "1"});
+  Image small;
+  ASSERT_TRUE(WaitFor([&] {
+    small = Capture();
+    return small.w > 0 && small.w < 200 && small.At(small.w / 2, small.h * 612 / 711) != 0;
+  })) << "the window kept its size";
+  EXPECT_NEAR(double(small.h) / small.w, 711.0 / 296.0, 0.02) << "the design's aspect is kept";
+  Save(small, "corner_dragged");
+}
+
 struct SkinCase {
   int skin;
   const char* shot;
