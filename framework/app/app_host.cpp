@@ -254,6 +254,7 @@ int AppMain(int argc, char** argv) {
   sigemptyset(&action.sa_mask);
   for (int sig : {SIGINT, SIGTERM, SIGHUP})
     sigaction(sig, &action, nullptr);
+  snd_lib_error_set_handler(&QuietAlsa); // the MIDI set-up probes ALSA's sequencer too
   try {
     IPlugAPPHost host;
     const AppCommandLine options = ParseAppCommandLine(argc, argv);

@@ -56,7 +56,6 @@ void WrapLine(std::string_view line, float maxWidth, const std::function<float(s
   out.emplace_back(line);
 }
 
-cairo_status_t Ignore(cairo_status_t s) { return s; }
 
 class Box {
 public:
@@ -223,7 +222,12 @@ void Box::Draw() {
     const float w = font->MeasureText(b.label, TextSize);
     font->DrawText(cr, b.label, b.x + (b.w - w) / 2.0f, std::round(b.y + (b.h + capHeight) / 2.0f), TextSize, ink);
   }
-  Ignore(cairo_status(cr));
+  // A thin edge, so the box stands out from the window beneath even without a frame drawn
+  // by a window manager.
+  cairo_rectangle(cr, 0.5, 0.5, layout.width - 1, layout.height - 1);
+  cairo_set_source_rgb(cr, 0x8c / 255.0, 0x8c / 255.0, 0x8c / 255.0);
+  cairo_set_line_width(cr, 1.0);
+  cairo_stroke(cr);
   cairo_destroy(cr);
   cairo_surface_flush(surface);
 }
