@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -38,6 +38,17 @@ std::string ReadFile(const fs::path& p) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+// "Zib_screenshot_" followed by eight digits, '_', six digits and ".png".
+bool IsScreenshotName(const std::string& name) {
+  const std::string shape = "Zib_screenshot_dddddddd_dddddd.png";
+  if (name.size() != shape.size())
+    return false;
+  for (size_t i = 0; i < shape.size(); ++i)
+    if (shape[i] == 'd' ? !std::isdigit(static_cast<unsigned char>(name[i])) : name[i] != shape[i])
+      return false;
+  return true;
 }
 
 bool ExitedWith(int status, int code) { return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == code; }
@@ -227,8 +238,7 @@ TEST_F(AppAdditions, SaveScreenshotWritesTheTemporaryFolderAndAsksWhetherToOpenI
   ASSERT_NE(box, 0u) << ReadFile(log);
   std::vector<fs::path> files = Screenshots();
   ASSERT_EQ(files.size(), 1u);
-  EXPECT_TRUE(std::regex_match(files[0].filename().string(), std::regex(R"(Zib_screenshot_\d{8}_\d{6}\.png)")))
-      << files[0];
+  EXPECT_TRUE(IsScreenshotName(files[0].filename().string())) << files[0];
   Rgba image;
   ASSERT_TRUE(LoadPng(files[0], image));
   EXPECT_EQ(image.width, EditorWidth);
