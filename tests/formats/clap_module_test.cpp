@@ -85,7 +85,7 @@ TEST_F(ClapModuleTest, DescriptorLivesBetweenInitAndDeinit) {
 TEST_F(ClapModuleTest, CreateChecksThePluginId) {
   ASSERT_TRUE(clap.entry->init(ClapModulePath()));
   const clap_plugin_factory* factory = clap.Factory();
-  const int before = ThreadCount();
+  const int before = BaselineThreadCount();
   for (const char* other : {"com.brimvale.zib", "com.Brimvale.Zib2", "com.Brimvale", "", "Zib"})
     EXPECT_EQ(factory->create_plugin(factory, host.Record(), other), nullptr) << other;
   EXPECT_EQ(factory->create_plugin(factory, host.Record(), nullptr), nullptr);

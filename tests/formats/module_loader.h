@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace zib_test {
@@ -121,6 +122,15 @@ inline std::set<std::string> DefinedDynamicSymbols(const char* path) {
   if (pipe)
     pclose(pipe);
   return names;
+}
+
+// The thread count to compare with once the module's threads are gone. A process that starts
+// its first thread may gain helper threads of its own (the thread sanitizer's runtime starts
+// one then), so one thread is started and joined before counting.
+inline int ThreadCount();
+inline int BaselineThreadCount() {
+  std::thread([] {}).join();
+  return ThreadCount();
 }
 
 inline int ThreadCount() {

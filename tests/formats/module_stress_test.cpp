@@ -69,7 +69,7 @@ constexpr int InstancesPerThread = 12;
 
 TEST(ModuleStress, Vst3InstancesFromSeveralThreads) {
   ScratchHome home;
-  const int baseline = ThreadCount();
+  const int baseline = BaselineThreadCount();
   {
     Vst3Module vst;
     ASSERT_TRUE(vst.module.IsLoaded()) << vst.module.Error();
@@ -95,7 +95,7 @@ TEST(ModuleStress, Vst3InstancesFromSeveralThreads) {
 
 TEST(ModuleStress, ClapInstancesFromSeveralThreads) {
   ScratchHome home;
-  const int baseline = ThreadCount();
+  const int baseline = BaselineThreadCount();
   {
     ClapModule clap;
     ASSERT_TRUE(clap.module.IsLoaded()) << clap.module.Error();
@@ -121,7 +121,7 @@ constexpr int LoadCycles = 100;
 
 TEST(ModuleStress, Vst3LoadedAndUnloadedAgainAndAgain) {
   ScratchHome home;
-  const int baseline = ThreadCount();
+  const int baseline = BaselineThreadCount();
   for (int cycle = 0; cycle < LoadCycles; ++cycle) {
     {
       Vst3Module vst;
@@ -137,7 +137,7 @@ TEST(ModuleStress, Vst3LoadedAndUnloadedAgainAndAgain) {
 
 TEST(ModuleStress, ClapLoadedAndUnloadedAgainAndAgain) {
   ScratchHome home;
-  const int baseline = ThreadCount();
+  const int baseline = BaselineThreadCount();
   for (int cycle = 0; cycle < LoadCycles; ++cycle) {
     {
       ClapModule clap;
@@ -154,7 +154,7 @@ TEST(ModuleStress, ClapLoadedAndUnloadedAgainAndAgain) {
 
 TEST(ModuleStress, Vst3ModuleExitBeforeTheLastInstanceGoes) {
   ScratchHome home;
-  const int baseline = ThreadCount();
+  const int baseline = BaselineThreadCount();
   {
     Vst3Module vst;
     ASSERT_TRUE(vst.module.IsLoaded());
@@ -177,7 +177,7 @@ TEST(ModuleStress, Vst3ModuleExitBeforeTheLastInstanceGoes) {
 
 TEST(ModuleStress, ClapDeinitBeforeTheLastInstanceGoes) {
   ScratchHome home;
-  const int baseline = ThreadCount();
+  const int baseline = BaselineThreadCount();
   {
     ClapModule clap;
     ASSERT_TRUE(clap.module.IsLoaded());
@@ -202,7 +202,7 @@ TEST(ModuleStress, InstancesAfterTheLastOneGetAWorkingEngine) {
   ASSERT_TRUE(vst.moduleEntry(nullptr));
   ASSERT_TRUE(clap.entry->init(ClapModulePath()));
   ClapTestHost host;
-  const int loaded = ThreadCount();
+  const int loaded = BaselineThreadCount();
   for (int round = 0; round < 3; ++round) {
     // While an instance lives its module's engine runs threads of its own; after the last
     // instance they are gone, and the next instance starts a new engine.

@@ -157,7 +157,7 @@ TEST_F(Vst3ModuleTest, CreatesOnlyItsClassAndOnlyKnownInterfaces) {
   EXPECT_NE(factory->createInstance(otherClass, IComponent::iid.bytes, &obj), kResultOk);
   EXPECT_EQ(obj, nullptr);
 
-  const int before = ThreadCount();
+  const int before = BaselineThreadCount();
   obj = reinterpret_cast<void*>(0x1);
   EXPECT_NE(factory->createInstance(info.cid, IPluginFactory::iid.bytes, &obj), kResultOk);
   EXPECT_EQ(obj, nullptr);
