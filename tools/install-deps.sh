@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building, running and testing Zib need. Run as root.
+# Installs the Debian 12 packages that building, running and testing Zib need: as root, or
+# through sudo when run by another user.
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git
@@ -8,7 +9,7 @@ packages=(
   librtaudio-dev librtmidi-dev libjack-jackd2-dev libasound2-dev
   libstb-dev fonts-roboto-unhinted
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool x11-utils jackd2 openssl valgrind python3
+  xvfb xdotool x11-utils jackd2 openssl valgrind python3 xdg-utils
 )
 missing=()
 for p in "${packages[@]}"; do
