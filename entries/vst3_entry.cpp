@@ -21,10 +21,10 @@ using namespace vst3;
 // The SDK's COM-compatible byte order: the first word least significant byte first, the second
 // word's halves each least significant byte first, the last two words most significant first.
 constexpr Uid ComClassId(uint32 w1, uint32 w2, uint32 w3, uint32 w4) {
-  const uint8 b[16] = {
-      uint8(w1), uint8(w1 >> 8), uint8(w1 >> 16), uint8(w1 >> 24), uint8(w2 >> 16), uint8(w2 >> 24),
-      uint8(w2), uint8(w2 >> 8), uint8(w3 >> 24), uint8(w3 >> 16), uint8(w3 >> 8), uint8(w3),
-      uint8(w4 >> 24), uint8(w4 >> 16), uint8(w4 >> 8), uint8(w4)};
+  const uint8 b[16] = {uint8(w1),       uint8(w1 >> 8),  uint8(w1 >> 16), uint8(w1 >> 24),
+                       uint8(w2 >> 16), uint8(w2 >> 24), uint8(w2),       uint8(w2 >> 8),
+                       uint8(w3 >> 24), uint8(w3 >> 16), uint8(w3 >> 8),  uint8(w3),
+                       uint8(w4 >> 24), uint8(w4 >> 16), uint8(w4 >> 8),  uint8(w4)};
   Uid uid{};
   for (int i = 0; i < 16; ++i)
     uid.bytes[i] = static_cast<char>(b[i]);
@@ -123,7 +123,9 @@ __attribute__((visibility("default"))) bool InitDll() { return EnterModule(nullp
 __attribute__((visibility("default"))) bool ExitDll() { return LeaveModule(); }
 
 // Linux hosts call these after loading and before unloading the module.
-__attribute__((visibility("default"))) bool ModuleEntry(void* sharedLibraryHandle) { return EnterModule(sharedLibraryHandle); }
+__attribute__((visibility("default"))) bool ModuleEntry(void* sharedLibraryHandle) {
+  return EnterModule(sharedLibraryHandle);
+}
 __attribute__((visibility("default"))) bool ModuleExit() { return LeaveModule(); }
 
 } // extern "C"

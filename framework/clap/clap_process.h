@@ -6,7 +6,7 @@
 extern "C" {
 
 struct clap_audio_buffer {
-  float** data32;  // one of data32 / data64 is set, as the port's sample size says
+  float** data32; // one of data32 / data64 is set, as the port's sample size says
   double** data64;
   uint32_t channel_count;
   uint32_t latency;
@@ -14,8 +14,8 @@ struct clap_audio_buffer {
 };
 
 struct clap_event_header {
-  uint32_t size;  // of the whole event, header included
-  uint32_t time;  // sample offset within the block
+  uint32_t size; // of the whole event, header included
+  uint32_t time; // sample offset within the block
   uint16_t space_id;
   uint16_t type;
   uint32_t flags;
@@ -84,7 +84,7 @@ struct clap_output_events {
 };
 
 struct clap_process {
-  int64_t steady_time;  // -1 when the host has none
+  int64_t steady_time; // -1 when the host has none
   uint32_t frames_count;
   const clap_event_transport* transport; // null when the host has no transport (free running)
   const clap_audio_buffer* audio_inputs;
@@ -97,5 +97,6 @@ struct clap_process {
 
 } // extern "C"
 
-static_assert(sizeof(clap_event_transport) == 104 && sizeof(clap_process) == 64 && sizeof(clap_audio_buffer) == 32,
+static_assert(sizeof(clap_event_transport) == 104 && sizeof(clap_process) == 64 &&
+                  sizeof(clap_audio_buffer) == 32,
               "CLAP process records must keep the host's layout");

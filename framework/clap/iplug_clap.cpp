@@ -10,7 +10,6 @@ namespace iplug {
 
 namespace {
 
-
 int ChannelCount(const clap_audio_buffer* buffers, uint32_t count) {
   if (count < 1 || !buffers)
     return 0;
@@ -167,9 +166,12 @@ bool IPlugCLAP::PortGet(const clap_plugin* p, uint32_t index, bool isInput, clap
   std::memset(info, 0, sizeof(*info));
   info->id = 0;
   std::strncpy(info->name, isInput ? "Input" : "Output", CLAP_NAME_SIZE - 1);
-  info->flags = CLAP_AUDIO_PORT_IS_MAIN | CLAP_AUDIO_PORT_SUPPORTS_64BITS | CLAP_AUDIO_PORT_REQUIRES_COMMON_SAMPLE_SIZE;
+  info->flags =
+      CLAP_AUDIO_PORT_IS_MAIN | CLAP_AUDIO_PORT_SUPPORTS_64BITS | CLAP_AUDIO_PORT_REQUIRES_COMMON_SAMPLE_SIZE;
   info->channel_count = static_cast<uint32_t>(isInput ? self->MaxInputs() : self->MaxOutputs());
-  info->port_type = info->channel_count == 1 ? CLAP_PORT_MONO : info->channel_count == 2 ? CLAP_PORT_STEREO : nullptr;
+  info->port_type = info->channel_count == 1   ? CLAP_PORT_MONO
+                    : info->channel_count == 2 ? CLAP_PORT_STEREO
+                                               : nullptr;
   // The other side's port has the same id; a host may process them in place.
   info->in_place_pair = PortCount(p, !isInput) ? 0 : CLAP_INVALID_ID;
   return true;
@@ -180,9 +182,7 @@ bool IPlugCLAP::StateSave(const clap_plugin* p, const clap_ostream* stream) {
   return From(p) && stream;
 }
 
-bool IPlugCLAP::StateLoad(const clap_plugin* p, const clap_istream* stream) {
-  return From(p) && stream;
-}
+bool IPlugCLAP::StateLoad(const clap_plugin* p, const clap_istream* stream) { return From(p) && stream; }
 
 const void* IPlugCLAP::GetExtension(const clap_plugin* p, const char* id) {
   static constexpr clap_plugin_audio_ports audioPorts = {PortCount, PortGet};
@@ -193,10 +193,10 @@ const void* IPlugCLAP::GetExtension(const clap_plugin* p, const char* id) {
     return &audioPorts;
   if (std::strcmp(id, CLAP_EXT_STATE) == 0)
     return &state;
-  static constexpr clap_plugin_gui gui = {GuiIsApiSupported, GuiGetPreferredApi, GuiCreate,   GuiDestroy,
-                                          GuiSetScale,       GuiGetSize,         GuiCanResize, GuiGetResizeHints,
-                                          GuiAdjustSize,     GuiSetSize,         GuiSetParent, GuiSetTransient,
-                                          GuiSuggestTitle,   GuiShow,            GuiHide};
+  static constexpr clap_plugin_gui gui = {
+      GuiIsApiSupported, GuiGetPreferredApi, GuiCreate,         GuiDestroy,    GuiSetScale,
+      GuiGetSize,        GuiCanResize,       GuiGetResizeHints, GuiAdjustSize, GuiSetSize,
+      GuiSetParent,      GuiSetTransient,    GuiSuggestTitle,   GuiShow,       GuiHide};
   static constexpr clap_plugin_timer_support timers = {OnTimer};
   static constexpr clap_plugin_posix_fd_support fds = {OnFd};
   if (!From(p)->GetConfig().hasEditor)
@@ -230,7 +230,8 @@ bool IPlugCLAP::GuiCreate(const clap_plugin* p, const char* api, bool isFloating
   // Without the host's timers and descriptor watch nothing would run the window.
   const clap_host* h = self->host;
   self->hostTimers = static_cast<const clap_host_timer_support*>(h->get_extension(h, CLAP_EXT_TIMER_SUPPORT));
-  self->hostFds = static_cast<const clap_host_posix_fd_support*>(h->get_extension(h, CLAP_EXT_POSIX_FD_SUPPORT));
+  self->hostFds =
+      static_cast<const clap_host_posix_fd_support*>(h->get_extension(h, CLAP_EXT_POSIX_FD_SUPPORT));
   if (!self->hostTimers || !self->hostTimers->register_timer || !self->hostTimers->unregister_timer ||
       !self->hostFds || !self->hostFds->register_fd || !self->hostFds->unregister_fd)
     return false;
@@ -285,7 +286,8 @@ bool IPlugCLAP::GuiSetParent(const clap_plugin* p, const clap_window* window) {
   self->watchedFd = self->editor->ConnectionFd();
   if (!self->hostFds->register_fd(self->host, self->watchedFd, CLAP_POSIX_FD_READ))
     self->watchedFd = -1;
-  if (self->watchedFd < 0 || !self->hostTimers->register_timer(self->host, EmbeddedEditor::TimerPeriodMs, &self->timerId)) {
+  if (self->watchedFd < 0 ||
+      !self->hostTimers->register_timer(self->host, EmbeddedEditor::TimerPeriodMs, &self->timerId)) {
     self->timerId = CLAP_INVALID_ID;
     self->StopDrivingEditor();
     self->editor->Detach();

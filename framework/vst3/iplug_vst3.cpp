@@ -229,8 +229,8 @@ tresult IPlugVST3::process(ProcessData& data) {
   ReadParameterChanges(data.inputParameterChanges);
   if (data.processContext) {
     const uint32 state = data.processContext->state;
-    SetTransportState(TransportState{(state & ProcessContext::kPlaying) != 0,
-                                     (state & ProcessContext::kRecording) != 0});
+    SetTransportState(
+        TransportState{(state & ProcessContext::kPlaying) != 0, (state & ProcessContext::kRecording) != 0});
   }
   // A call without audio only carries parameter changes.
   if (data.numSamples <= 0 || (data.numInputs == 0 && data.numOutputs == 0))
@@ -279,7 +279,8 @@ tresult IPlugVST3::SetComponentState(IBStream* state) {
   // An empty stream (a host's default state) is no error: nothing is bypassed then.
   if (state->read(bytes, StateSize, &got) != kResultOk || got != StateSize)
     got = 0;
-  bypassed.store(got == StateSize && (bytes[0] | bytes[1] | bytes[2] | bytes[3]) != 0, std::memory_order_relaxed);
+  bypassed.store(got == StateSize && (bytes[0] | bytes[1] | bytes[2] | bytes[3]) != 0,
+                 std::memory_order_relaxed);
   return kResultOk;
 }
 

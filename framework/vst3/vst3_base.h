@@ -91,8 +91,7 @@ protected:
 
 // Copies text into a fixed field and zero-fills the rest. A text that does not fit is cut so
 // that the field still ends in a zero: hosts read these fields as terminated strings.
-template <typename Char, int N>
-void CopyText(Char (&field)[N], const char* text) {
+template <typename Char, int N> void CopyText(Char (&field)[N], const char* text) {
   int i = 0;
   for (; text && text[i] != 0 && i < N - 1; ++i)
     field[i] = static_cast<Char>(static_cast<unsigned char>(text[i]));

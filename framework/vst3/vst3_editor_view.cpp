@@ -10,9 +10,23 @@ namespace vst3 {
 namespace {
 
 // The host's virtual key codes for the keys the editor knows.
-enum VirtualKey : int16 { KeyBack = 1, KeyTab = 2, KeyReturn = 4, KeyEscape = 6, KeySpace = 7, KeyLeft = 11,
-                          KeyUp = 12, KeyRight = 13, KeyDown = 14 };
-enum KeyModifier : int16 { ShiftKey = 1 << 0, AlternateKey = 1 << 1, CommandKey = 1 << 2, ControlKey = 1 << 3 };
+enum VirtualKey : int16 {
+  KeyBack = 1,
+  KeyTab = 2,
+  KeyReturn = 4,
+  KeyEscape = 6,
+  KeySpace = 7,
+  KeyLeft = 11,
+  KeyUp = 12,
+  KeyRight = 13,
+  KeyDown = 14
+};
+enum KeyModifier : int16 {
+  ShiftKey = 1 << 0,
+  AlternateKey = 1 << 1,
+  CommandKey = 1 << 2,
+  ControlKey = 1 << 3
+};
 
 // A key as the host hands it to the view, as the editor's windows report keys.
 iplug::IKeyPress KeyFrom(char16 key, int16 keyCode, int16 modifiers) {
@@ -20,15 +34,34 @@ iplug::IKeyPress KeyFrom(char16 key, int16 keyCode, int16 modifiers) {
   char text[2] = {};
   int code = 0;
   switch (keyCode) {
-  case KeyBack: code = vk::Back; break;
-  case KeyTab: code = vk::Tab; break;
-  case KeyReturn: code = vk::Return; break;
-  case KeyEscape: code = vk::Escape; break;
-  case KeySpace: code = vk::Space; text[0] = ' '; break;
-  case KeyLeft: code = vk::Left; break;
-  case KeyUp: code = vk::Up; break;
-  case KeyRight: code = vk::Right; break;
-  case KeyDown: code = vk::Down; break;
+  case KeyBack:
+    code = vk::Back;
+    break;
+  case KeyTab:
+    code = vk::Tab;
+    break;
+  case KeyReturn:
+    code = vk::Return;
+    break;
+  case KeyEscape:
+    code = vk::Escape;
+    break;
+  case KeySpace:
+    code = vk::Space;
+    text[0] = ' ';
+    break;
+  case KeyLeft:
+    code = vk::Left;
+    break;
+  case KeyUp:
+    code = vk::Up;
+    break;
+  case KeyRight:
+    code = vk::Right;
+    break;
+  case KeyDown:
+    code = vk::Down;
+    break;
   default:
     if (key > 0 && key < 128) {
       text[0] = static_cast<char>(key);

@@ -15,7 +15,9 @@ class IPlugVST3;
 
 namespace vst3 {
 
-class EditorView final : public IPlugView, public linux_host::IEventHandler, public linux_host::ITimerHandler {
+class EditorView final : public IPlugView,
+                         public linux_host::IEventHandler,
+                         public linux_host::ITimerHandler {
 public:
   EditorView(iplug::IPlugVST3& controller, int width, int height);
   EditorView(const EditorView&) = delete;

@@ -6,7 +6,13 @@
 namespace vst3 {
 
 struct PFactoryInfo {
-  enum : int32 { kNoFlags = 0, kClassesDiscardable = 1, kLicenseCheck = 2, kComponentNonDiscardable = 8, kUnicode = 16 };
+  enum : int32 {
+    kNoFlags = 0,
+    kClassesDiscardable = 1,
+    kLicenseCheck = 2,
+    kComponentNonDiscardable = 8,
+    kUnicode = 16
+  };
   char vendor[64];
   char url[256];
   char email[128];
@@ -81,6 +87,7 @@ protected:
 using GetFactoryProc = IPluginFactory* (*)();
 
 static_assert(sizeof(PFactoryInfo) == 452 && sizeof(PClassInfo) == 116 && sizeof(PClassInfo2) == 440 &&
-              sizeof(PClassInfoW) == 696, "VST3 factory records must keep the host's layout");
+                  sizeof(PClassInfoW) == 696,
+              "VST3 factory records must keep the host's layout");
 
 } // namespace vst3

@@ -7,8 +7,7 @@ namespace vst3 {
 namespace {
 
 // Class information texts are ASCII here; widening is a plain copy per character.
-template <int N, int M>
-void Widen(char16 (&to)[N], const char (&from)[M]) {
+template <int N, int M> void Widen(char16 (&to)[N], const char (&from)[M]) {
   static_assert(N == M);
   for (int i = 0; i < N; ++i)
     to[i] = static_cast<char16>(static_cast<unsigned char>(from[i]));

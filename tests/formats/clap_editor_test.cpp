@@ -15,7 +15,8 @@ protected:
   ScratchHome home;
   ParentWindow parent;
   ClapTestHost host;
-  clap_plugin_descriptor descriptor{CLAP_VERSION, "com.Brimvale.Zib", "Zib", "Brimvale", "", "", "", "1.0.0", "", nullptr};
+  clap_plugin_descriptor descriptor{
+      CLAP_VERSION, "com.Brimvale.Zib", "Zib", "Brimvale", "", "", "", "1.0.0", "", nullptr};
   const clap_plugin* plugin = nullptr;
   const clap_plugin_gui* gui = nullptr;
 

@@ -31,11 +31,11 @@ protected:
   }
 };
 
-template <typename Sample>
-void Fill(ClapBlock<Sample>& block, int frames, double phase) {
+template <typename Sample> void Fill(ClapBlock<Sample>& block, int frames, double phase) {
   for (size_t c = 0; c < block.inChannels.size(); ++c)
     for (int i = 0; i < frames; ++i)
-      block.inPointers[c][i] = static_cast<Sample>(0.5 * std::sin(phase + 0.07 * i + 2.0 * static_cast<double>(c)));
+      block.inPointers[c][i] =
+          static_cast<Sample>(0.5 * std::sin(phase + 0.07 * i + 2.0 * static_cast<double>(c)));
 }
 
 TEST_F(ClapProcessingTest, LifecycleOrderIsChecked) {
@@ -70,7 +70,8 @@ TEST_F(ClapProcessingTest, LifecycleOrderIsChecked) {
 
 TEST_F(ClapProcessingTest, AudioPorts) {
   ASSERT_TRUE(plugin->init(plugin));
-  const auto* ports = static_cast<const clap_plugin_audio_ports*>(plugin->get_extension(plugin, CLAP_EXT_AUDIO_PORTS));
+  const auto* ports =
+      static_cast<const clap_plugin_audio_ports*>(plugin->get_extension(plugin, CLAP_EXT_AUDIO_PORTS));
   ASSERT_NE(ports, nullptr);
   for (bool isInput : {true, false}) {
     ASSERT_EQ(ports->count(plugin, isInput), 1u);
@@ -88,8 +89,7 @@ TEST_F(ClapProcessingTest, AudioPorts) {
   EXPECT_EQ(plugin->get_extension(plugin, "clap.note-ports"), nullptr);
 }
 
-template <typename Sample>
-void ExpectPassThrough(const clap_plugin* plugin, int channels, bool inPlace) {
+template <typename Sample> void ExpectPassThrough(const clap_plugin* plugin, int channels, bool inPlace) {
   const int frames = 333;
   ClapBlock<Sample> block(channels, frames, inPlace);
   for (int n = 0; n < 3; ++n) {
@@ -97,7 +97,8 @@ void ExpectPassThrough(const clap_plugin* plugin, int channels, bool inPlace) {
     const auto original = block.inChannels;
     ASSERT_EQ(plugin->process(plugin, &block.process), CLAP_PROCESS_CONTINUE);
     for (int c = 0; c < channels; ++c)
-      ASSERT_TRUE(std::equal(original[static_cast<size_t>(c)].begin(), original[static_cast<size_t>(c)].end(), block.Out(c)))
+      ASSERT_TRUE(std::equal(original[static_cast<size_t>(c)].begin(), original[static_cast<size_t>(c)].end(),
+                             block.Out(c)))
           << "block " << n << " channel " << c;
     EXPECT_EQ(block.outBuffer.constant_mask, 0u);
   }

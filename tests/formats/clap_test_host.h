@@ -59,8 +59,10 @@ public:
   // Runs the main loop for up to `duration`.
   void Pump(const clap_plugin* plugin, std::chrono::milliseconds duration) {
     const auto end = std::chrono::steady_clock::now() + duration;
-    const auto* timerExt = static_cast<const clap_plugin_timer_support*>(plugin->get_extension(plugin, CLAP_EXT_TIMER_SUPPORT));
-    const auto* fdExt = static_cast<const clap_plugin_posix_fd_support*>(plugin->get_extension(plugin, CLAP_EXT_POSIX_FD_SUPPORT));
+    const auto* timerExt =
+        static_cast<const clap_plugin_timer_support*>(plugin->get_extension(plugin, CLAP_EXT_TIMER_SUPPORT));
+    const auto* fdExt = static_cast<const clap_plugin_posix_fd_support*>(
+        plugin->get_extension(plugin, CLAP_EXT_POSIX_FD_SUPPORT));
     do {
       std::vector<pollfd> polled;
       for (const auto& [fd, flags] : fds) {
@@ -118,7 +120,9 @@ private:
         },
         [](const clap_host* h, clap_id timerId) { return From(h)->timers.erase(timerId) == 1; }};
     static const clap_host_posix_fd_support fdSupport = {
-        [](const clap_host* h, int fd, clap_posix_fd_flags_t flags) { return From(h)->fds.emplace(fd, flags).second; },
+        [](const clap_host* h, int fd, clap_posix_fd_flags_t flags) {
+          return From(h)->fds.emplace(fd, flags).second;
+        },
         [](const clap_host* h, int fd, clap_posix_fd_flags_t flags) {
           auto it = From(h)->fds.find(fd);
           if (it == From(h)->fds.end())
@@ -127,14 +131,14 @@ private:
           return true;
         },
         [](const clap_host* h, int fd) { return From(h)->fds.erase(fd) == 1; }};
-    static const clap_host_gui gui = {
-        [](const clap_host*) {},
-        [](const clap_host* h, uint32_t, uint32_t) {
-          From(h)->resizeRequests++;
-          return true;
-        },
-        [](const clap_host*) { return true; }, [](const clap_host*) { return true; },
-        [](const clap_host* h, bool) { From(h)->closedCalls++; }};
+    static const clap_host_gui gui = {[](const clap_host*) {},
+                                      [](const clap_host* h, uint32_t, uint32_t) {
+                                        From(h)->resizeRequests++;
+                                        return true;
+                                      },
+                                      [](const clap_host*) { return true; },
+                                      [](const clap_host*) { return true; },
+                                      [](const clap_host* h, bool) { From(h)->closedCalls++; }};
     if (!From(h)->offerMainLoop)
       return nullptr;
     if (std::strcmp(id, CLAP_EXT_TIMER_SUPPORT) == 0)
@@ -151,8 +155,7 @@ private:
 };
 
 // Audio for one port in either sample size, plus the process record pointing at it.
-template <typename Sample>
-struct ClapBlock {
+template <typename Sample> struct ClapBlock {
   std::vector<std::vector<Sample>> inChannels, outChannels;
   std::vector<Sample*> inPointers, outPointers;
   clap_audio_buffer inBuffer{}, outBuffer{};
@@ -187,12 +190,14 @@ struct ClapBlock {
   Sample* Out(int c) { return outPointers[static_cast<size_t>(c)]; }
 
   static const clap_input_events& NoEvents() {
-    static const clap_input_events none = {nullptr, [](const clap_input_events*) -> uint32_t { return 0; },
-                                           [](const clap_input_events*, uint32_t) -> const clap_event_header* { return nullptr; }};
+    static const clap_input_events none = {
+        nullptr, [](const clap_input_events*) -> uint32_t { return 0; },
+        [](const clap_input_events*, uint32_t) -> const clap_event_header* { return nullptr; }};
     return none;
   }
   static const clap_output_events& Sink() {
-    static const clap_output_events sink = {nullptr, [](const clap_output_events*, const clap_event_header*) { return true; }};
+    static const clap_output_events sink = {
+        nullptr, [](const clap_output_events*, const clap_event_header*) { return true; }};
     return sink;
   }
 };

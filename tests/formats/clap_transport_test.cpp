@@ -12,7 +12,8 @@ TEST(ClapTransport, PlayingWithoutRecordingIsNotLive) {
   ScratchHome home;
   ClapTestHost host;
   const char* features[] = {"audio-effect", nullptr};
-  clap_plugin_descriptor descriptor{CLAP_VERSION, "com.Brimvale.Zib", "Zib", "Brimvale", "", "", "", "1.0.0", "", features};
+  clap_plugin_descriptor descriptor{
+      CLAP_VERSION, "com.Brimvale.Zib", "Zib", "Brimvale", "", "", "", "1.0.0", "", features};
   Zib* zib = new Zib(iplug::InstanceInfo{&descriptor, host.Record()});
   const clap_plugin* plugin = zib->GetClapPlugin();
   ASSERT_EQ(plugin->plugin_data, static_cast<iplug::IPlugCLAP*>(zib));
@@ -46,7 +47,8 @@ TEST(ClapTransport, PlayingWithoutRecordingIsNotLive) {
     block.transport.flags = step.flags;
     inBlock.flags = step.flags;
     block.process.transport = std::strcmp(step.how, "record") == 0 ? &block.transport : nullptr;
-    block.process.in_events = std::strcmp(step.how, "event") == 0 ? &oneEvent : &ClapBlock<double>::NoEvents();
+    block.process.in_events =
+        std::strcmp(step.how, "event") == 0 ? &oneEvent : &ClapBlock<double>::NoEvents();
     ASSERT_EQ(plugin->process(plugin, &block.process), CLAP_PROCESS_CONTINUE);
     EXPECT_EQ(zib->GetTap().live.load(), step.live) << step.how << " flags " << step.flags;
   }

@@ -63,10 +63,7 @@ public:
   bool IsLoaded() const { return handle != nullptr; }
   const std::string& Error() const { return error; }
   void* Symbol(const char* name) const { return handle ? dlsym(handle, name) : nullptr; }
-  template <typename T>
-  T Function(const char* name) const {
-    return reinterpret_cast<T>(Symbol(name));
-  }
+  template <typename T> T Function(const char* name) const { return reinterpret_cast<T>(Symbol(name)); }
   void Close() {
     if (handle)
       dlclose(handle);
@@ -124,9 +121,10 @@ inline std::set<std::string> DefinedDynamicSymbols(const char* path) {
   return names;
 }
 
-// The thread count to compare with once the module's threads are gone. A process that starts
-// its first thread may gain helper threads of its own (the thread sanitizer's runtime starts
-// one then), so one thread is started and joined before counting.
+// The thread count that no more threads may exceed once the module's are gone. A process that
+// starts its first thread may gain helper threads of its own (the thread sanitizer's runtime
+// starts one then), so one thread is started and joined before counting; the joined thread may
+// still be counted, which only makes the bound looser.
 inline int ThreadCount();
 inline int BaselineThreadCount() {
   std::thread([] {}).join();

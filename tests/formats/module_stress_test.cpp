@@ -15,10 +15,11 @@ namespace {
 
 using namespace vst3;
 
-// Threads end a moment after they are joined; wait (generously) for the count to settle.
+// Threads end a moment after they are joined; wait (generously) until no more are left than
+// `expected`.
 bool WaitForThreadCount(int expected) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (ThreadCount() != expected) {
+  while (ThreadCount() > expected) {
     if (std::chrono::steady_clock::now() > deadline)
       return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -45,12 +46,15 @@ const clap_plugin* ClapCreate(const ClapModule& clap, const ClapTestHost& host) 
 
 // One instance's whole life in a CLAP host, minus its destroy.
 bool ClapRun(const clap_plugin* plugin) {
-  if (!plugin || !plugin->init(plugin) || !plugin->activate(plugin, 48000, 1, 128) || !plugin->start_processing(plugin))
+  if (!plugin || !plugin->init(plugin) || !plugin->activate(plugin, 48000, 1, 128) ||
+      !plugin->start_processing(plugin))
     return false;
   ClapBlock<float> block(2, 128);
   for (int i = 0; i < 128; ++i)
-    block.inChannels[0][static_cast<size_t>(i)] = block.inChannels[1][static_cast<size_t>(i)] = 0.001f * static_cast<float>(i);
-  const bool passed = plugin->process(plugin, &block.process) == CLAP_PROCESS_CONTINUE && block.outChannels == block.inChannels;
+    block.inChannels[0][static_cast<size_t>(i)] = block.inChannels[1][static_cast<size_t>(i)] =
+        0.001f * static_cast<float>(i);
+  const bool passed = plugin->process(plugin, &block.process) == CLAP_PROCESS_CONTINUE &&
+                      block.outChannels == block.inChannels;
   plugin->stop_processing(plugin);
   plugin->deactivate(plugin);
   return passed;

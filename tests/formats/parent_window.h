@@ -58,8 +58,8 @@ public:
   std::set<unsigned long> Colours(Window w, Region r) {
     std::set<unsigned long> colours;
     XSync(display, False);
-    XImage* image = XGetImage(display, w, r.x, r.y, static_cast<unsigned>(r.width), static_cast<unsigned>(r.height),
-                              AllPlanes, ZPixmap);
+    XImage* image = XGetImage(display, w, r.x, r.y, static_cast<unsigned>(r.width),
+                              static_cast<unsigned>(r.height), AllPlanes, ZPixmap);
     if (!image)
       return colours;
     for (int y = 0; y < r.height; y += 3)

@@ -30,14 +30,16 @@ public:
   vst3::uint32 release() override { return 1; }
   vst3::tresult resizeView(vst3::IPlugView*, vst3::ViewRect*) override { return vst3::kResultOk; }
 
-  vst3::tresult registerEventHandler(vst3::linux_host::IEventHandler* handler, vst3::linux_host::FileDescriptor fd) override {
+  vst3::tresult registerEventHandler(vst3::linux_host::IEventHandler* handler,
+                                     vst3::linux_host::FileDescriptor fd) override {
     handlers[handler] = fd;
     return vst3::kResultOk;
   }
   vst3::tresult unregisterEventHandler(vst3::linux_host::IEventHandler* handler) override {
     return handlers.erase(handler) ? vst3::kResultOk : vst3::kInvalidArgument;
   }
-  vst3::tresult registerTimer(vst3::linux_host::ITimerHandler* handler, vst3::linux_host::TimerInterval ms) override {
+  vst3::tresult registerTimer(vst3::linux_host::ITimerHandler* handler,
+                              vst3::linux_host::TimerInterval ms) override {
     timers[handler] = Timer{std::chrono::milliseconds(ms), std::chrono::steady_clock::now()};
     return vst3::kResultOk;
   }

@@ -41,8 +41,8 @@ public:
     if (processor->setBusArrangements(&in, 1, &out, 1) != vst3::kResultTrue)
       return false;
     vst3::ProcessSetup setup{vst3::kRealtime, sampleSize, maxFrames, rate};
-    return processor->setupProcessing(setup) == vst3::kResultOk && component->setActive(1) == vst3::kResultOk &&
-           processor->setProcessing(1) == vst3::kResultOk;
+    return processor->setupProcessing(setup) == vst3::kResultOk &&
+           component->setActive(1) == vst3::kResultOk && processor->setProcessing(1) == vst3::kResultOk;
   }
   void Stop() {
     processor->setProcessing(0);
@@ -85,8 +85,7 @@ public:
 };
 
 // A test signal that differs per channel and per frame.
-template <typename Sample>
-void FillSignal(BusBuffers<Sample>& buffers, int frames, double phase = 0) {
+template <typename Sample> void FillSignal(BusBuffers<Sample>& buffers, int frames, double phase = 0) {
   for (size_t c = 0; c < buffers.channels.size(); ++c) {
     for (int i = 0; i < frames; ++i)
       buffers.channels[c][static_cast<size_t>(i)] =

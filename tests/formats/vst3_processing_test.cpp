@@ -48,15 +48,20 @@ TEST_F(Vst3ProcessingTest, BusesAndArrangements) {
   };
   const SpeakerArrangement k51 = 0x3F;
   const Case cases[] = {
-      {{kArrMono}, {kArrMono}, true},       {{kArrStereo}, {kArrStereo}, true}, {{kArrMono}, {kArrStereo}, false},
-      {{kArrStereo}, {kArrMono}, false},    {{k51}, {k51}, false},              {{kArrEmpty}, {kArrEmpty}, false},
-      {{kArrStereo, kArrStereo}, {kArrStereo}, false}, {{}, {kArrStereo}, false},
+      {{kArrMono}, {kArrMono}, true},
+      {{kArrStereo}, {kArrStereo}, true},
+      {{kArrMono}, {kArrStereo}, false},
+      {{kArrStereo}, {kArrMono}, false},
+      {{k51}, {k51}, false},
+      {{kArrEmpty}, {kArrEmpty}, false},
+      {{kArrStereo, kArrStereo}, {kArrStereo}, false},
+      {{}, {kArrStereo}, false},
   };
   for (const Case& c : cases) {
     auto in = c.in;
     auto out = c.out;
-    const tresult result = plug->processor->setBusArrangements(in.data(), static_cast<int32>(in.size()), out.data(),
-                                                               static_cast<int32>(out.size()));
+    const tresult result = plug->processor->setBusArrangements(in.data(), static_cast<int32>(in.size()),
+                                                               out.data(), static_cast<int32>(out.size()));
     EXPECT_EQ(result == kResultTrue, c.accepted) << in.size() << " in, first " << (in.empty() ? 0 : in[0]);
     if (c.accepted) {
       SpeakerArrangement now = 0;
@@ -76,7 +81,8 @@ TEST_F(Vst3ProcessingTest, BusesAndArrangements) {
 }
 
 template <typename Sample>
-void ExpectPassThrough(Vst3Instance& plug, SpeakerArrangement arrangement, bool inPlace, IParameterChanges* changes = nullptr) {
+void ExpectPassThrough(Vst3Instance& plug, SpeakerArrangement arrangement, bool inPlace,
+                       IParameterChanges* changes = nullptr) {
   const int channels = arrangement == kArrMono ? 1 : 2;
   const int frames = 300; // not a power of two, and shorter than the maximum block
   BusBuffers<Sample> in(channels, frames), out(channels, frames);
@@ -86,7 +92,8 @@ void ExpectPassThrough(Vst3Instance& plug, SpeakerArrangement arrangement, bool 
     BusBuffers<Sample>& target = inPlace ? in : out;
     ASSERT_EQ(plug.Process(in, target, frames, nullptr, changes), kResultOk);
     for (int c = 0; c < channels; ++c)
-      ASSERT_EQ(target.channels[static_cast<size_t>(c)], original[static_cast<size_t>(c)]) << "block " << block << " channel " << c;
+      ASSERT_EQ(target.channels[static_cast<size_t>(c)], original[static_cast<size_t>(c)])
+          << "block " << block << " channel " << c;
   }
 }
 
@@ -96,10 +103,12 @@ TEST_F(Vst3ProcessingTest, PassesAudioThroughInBothSampleSizes) {
     SpeakerArrangement arrangement;
     bool inPlace;
   };
-  const Case cases[] = {{kSample32, kArrStereo, false}, {kSample64, kArrStereo, false}, {kSample32, kArrMono, false},
-                        {kSample64, kArrMono, false},   {kSample32, kArrStereo, true},  {kSample64, kArrStereo, true}};
+  const Case cases[] = {{kSample32, kArrStereo, false}, {kSample64, kArrStereo, false},
+                        {kSample32, kArrMono, false},   {kSample64, kArrMono, false},
+                        {kSample32, kArrStereo, true},  {kSample64, kArrStereo, true}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "size " << c.sampleSize << " arrangement " << c.arrangement << " in place " << c.inPlace);
+    SCOPED_TRACE(testing::Message() << "size " << c.sampleSize << " arrangement " << c.arrangement
+                                    << " in place " << c.inPlace);
     ASSERT_TRUE(plug->Start(c.sampleSize, c.arrangement));
     if (c.sampleSize == kSample64)
       ExpectPassThrough<double>(*plug, c.arrangement, c.inPlace);

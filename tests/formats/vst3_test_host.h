@@ -13,8 +13,7 @@
 namespace zib_test {
 
 // Host objects live on the test's stack: their counts never delete anything.
-template <typename Interface>
-class StackObject : public Interface {
+template <typename Interface> class StackObject : public Interface {
 public:
   vst3::tresult queryInterface(const vst3::TUID iid, void** obj) override {
     if (vst3::FUnknown::iid.Matches(iid) || Interface::iid.Matches(iid)) {
@@ -38,7 +37,8 @@ public:
 
   vst3::tresult read(void* buffer, vst3::int32 numBytes, vst3::int32* numBytesRead) override {
     const vst3::int64 available = static_cast<vst3::int64>(bytes.size()) - position;
-    const vst3::int32 n = static_cast<vst3::int32>(std::max<vst3::int64>(0, std::min<vst3::int64>(numBytes, available)));
+    const vst3::int32 n =
+        static_cast<vst3::int32>(std::max<vst3::int64>(0, std::min<vst3::int64>(numBytes, available)));
     if (n > 0)
       std::memcpy(buffer, bytes.data() + position, static_cast<size_t>(n));
     position += n;
@@ -58,8 +58,9 @@ public:
     return vst3::kResultOk;
   }
   vst3::tresult seek(vst3::int64 pos, vst3::int32 mode, vst3::int64* result) override {
-    const vst3::int64 base = mode == vst3::kIBSeekSet ? 0 : mode == vst3::kIBSeekCur ? position
-                                                                                     : static_cast<vst3::int64>(bytes.size());
+    const vst3::int64 base = mode == vst3::kIBSeekSet   ? 0
+                             : mode == vst3::kIBSeekCur ? position
+                                                        : static_cast<vst3::int64>(bytes.size());
     position = std::max<vst3::int64>(0, base + pos);
     if (result)
       *result = position;
@@ -102,11 +103,11 @@ private:
 };
 
 // Channel buffers of one sample size for one bus; the test fills and reads them.
-template <typename Sample>
-struct BusBuffers {
+template <typename Sample> struct BusBuffers {
   std::vector<std::vector<Sample>> channels;
   std::vector<Sample*> pointers;
-  BusBuffers(int nChannels, int frames) : channels(static_cast<size_t>(nChannels), std::vector<Sample>(static_cast<size_t>(frames))) {
+  BusBuffers(int nChannels, int frames)
+      : channels(static_cast<size_t>(nChannels), std::vector<Sample>(static_cast<size_t>(frames))) {
     for (auto& c : channels)
       pointers.push_back(c.data());
   }
@@ -139,13 +140,11 @@ public:
 };
 
 // Queries an interface and releases it at scope end.
-template <typename Interface>
-class Ptr {
+template <typename Interface> class Ptr {
 public:
   Ptr() = default;
   explicit Ptr(Interface* adopted) : p(adopted) {}
-  template <typename From>
-  static Ptr Query(From* from) {
+  template <typename From> static Ptr Query(From* from) {
     void* obj = nullptr;
     if (from && from->queryInterface(Interface::iid.bytes, &obj) == vst3::kResultOk)
       return Ptr(static_cast<Interface*>(obj));

@@ -52,7 +52,8 @@ TEST(Vst3Transport, PlayingWithoutRecordingIsNotLive) {
     context.state = step.state;
     data.processContext = step.withContext ? &context : nullptr;
     ASSERT_EQ(processor->process(data), kResultOk);
-    EXPECT_EQ(zib->GetTap().live.load(), step.live) << "state " << step.state << " context " << step.withContext;
+    EXPECT_EQ(zib->GetTap().live.load(), step.live)
+        << "state " << step.state << " context " << step.withContext;
     EXPECT_GT(zib->GetTap().time.load(), lastTime);
     lastTime = zib->GetTap().time.load();
   }
