@@ -2,10 +2,11 @@
 // Test helper: starts a program with an argument vector (no shell), and stops it again.
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -22,8 +23,9 @@ public:
   ChildProcess& operator=(const ChildProcess&) = delete;
   ~ChildProcess() { Stop(); }
 
-  // Starts args[0] (found on PATH) with `env` added to this process's environment. keepFd,
-  // when not -1, stays open in the child.
+  // Starts args[0] (found on PATH) with `env` added to this process's environment, its output
+  // going to outputFile when one is named. keepFd is inherited (as is every descriptor
+  // without FD_CLOEXEC). False when the program cannot be started.
   bool Start(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
              int keepFd = -1, const std::string& outputFile = "") {
     std::vector<char*> argv;
@@ -44,23 +46,45 @@ public:
     for (std::string& e : envStrings)
       envp.push_back(e.data());
     envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (!outputFile.empty()) {
-      posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    (void)keepFd;
+    // fork and exec rather than posix_spawn, for PR_SET_PDEATHSIG: a test that dies takes its
+    // servers with it. Between fork and exec the child calls async-signal-safe functions only;
+    // a failed exec reports its errno through a pipe that a successful one closes.
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0)
+      return false;
+    const pid_t child = fork();
+    if (child < 0) {
+      close(report[0]);
+      close(report[1]);
+      return false;
     }
-    (void)keepFd; // descriptors without FD_CLOEXEC are inherited anyway
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
-    posix_spawnattr_setpgroup(&attr, 0);
-    const int rc = posix_spawnp(&pid, argv[0], &actions, &attr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attr);
-    if (rc != 0)
+    if (child == 0) {
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+      setpgid(0, 0);
+      if (!outputFile.empty()) {
+        const int fd = open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+          dup2(fd, 1);
+          dup2(fd, 2);
+        }
+      }
+      execvpe(argv[0], argv.data(), envp.data());
+      const int error = errno;
+      (void)!write(report[1], &error, sizeof error);
+      _exit(127);
+    }
+    close(report[1]);
+    int error = 0;
+    const ssize_t n = read(report[0], &error, sizeof error);
+    close(report[0]);
+    pid = child;
+    if (n > 0) {
+      waitpid(pid, &exitStatus, 0);
       pid = -1;
-    return rc == 0;
+      return false;
+    }
+    return true;
   }
 
   bool Running() {
