@@ -209,10 +209,12 @@ TEST_F(StandaloneJackTest, AudioPassesThroughSampleForSampleAndTheWindowShowsThe
       jack_disconnect(c, sources[i], port);
     jack_free(sources);
   }
+  // The recording starts with the first sound on the left, so the left path is closed last:
+  // by then the right one carries sound as well.
   ASSERT_EQ(jack_connect(c, "zibtest:play_1", "Zib:inport 0"), 0);
   ASSERT_EQ(jack_connect(c, "zibtest:play_2", "Zib:inport 1"), 0);
-  ASSERT_EQ(jack_connect(c, "Zib:outport 0", "zibtest:rec_1"), 0);
   ASSERT_EQ(jack_connect(c, "Zib:outport 1", "zibtest:rec_2"), 0);
+  ASSERT_EQ(jack_connect(c, "Zib:outport 0", "zibtest:rec_1"), 0);
 
   ASSERT_TRUE(WaitFor([&] { return signal.RecordedFrames() >= FramesToCheck; }, std::chrono::seconds(60)))
       << "recorded " << signal.RecordedFrames() << " frames\n" << ReadFile(appLog);
