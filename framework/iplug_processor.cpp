@@ -6,8 +6,7 @@
 namespace iplug {
 
 IPlugProcessor::IPlugProcessor(const PluginConfig& cfg)
-    : config(cfg), channelIOText(cfg.channelIO ? cfg.channelIO : ""),
-      layouts(ParseChannelIO(channelIOText)),
+    : config(cfg), channelIOText(cfg.channelIO ? cfg.channelIO : ""), layouts(ParseChannelIO(channelIOText)),
       floatBridge(std::make_unique<double[]>(2 * MaxChannels * FloatBridgeFrames)) {
   config.channelIO = channelIOText.c_str();
   if (layouts.empty())
@@ -28,9 +27,8 @@ void IPlugProcessor::ProcessBlock(double**, double** outputs, int nFrames) {
 }
 
 bool IPlugProcessor::IsLegalLayout(int nInputs, int nOutputs) const {
-  return std::any_of(layouts.begin(), layouts.end(), [&](const ChannelLayout& l) {
-    return l.inputs == nInputs && l.outputs == nOutputs;
-  });
+  return std::any_of(layouts.begin(), layouts.end(),
+                     [&](const ChannelLayout& l) { return l.inputs == nInputs && l.outputs == nOutputs; });
 }
 
 int IPlugProcessor::MaxInputs() const {

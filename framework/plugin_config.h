@@ -16,19 +16,19 @@ constexpr int32_t FourCharCode(const char (&code)[5]) {
 struct PluginConfig {
   int nParams = 0;
   int nPresets = 1;
-  const char* channelIO = "";    // space-separated "in-out" pairs, e.g. "1-1 2-2"
+  const char* channelIO = ""; // space-separated "in-out" pairs, e.g. "1-1 2-2"
   const char* pluginName = "";
   const char* productName = "";
   const char* makerName = "";
-  int vendorVersion = 0;         // major * 65536 + minor * 256 + patch
+  int vendorVersion = 0; // major * 65536 + minor * 256 + patch
   int32_t uniqueId = 0;
   int32_t makerId = 0;
-  int latency = 0;               // in samples
+  int latency = 0; // in samples
   bool takesMidiInput = false;
   bool givesMidiOutput = false;
   bool supportsMpe = false;
   bool keepsStateAsChunk = false;
-  int plugType = 0;              // 0: effect
+  int plugType = 0; // 0: effect
   bool hasEditor = false;
   int editorWidth = 0;
   int editorHeight = 0;

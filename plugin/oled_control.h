@@ -16,7 +16,7 @@ namespace zib {
 inline constexpr iplug::igraphics::IColor OledLitColor{255, 65, 146, 195};
 inline constexpr iplug::igraphics::IColor OledUnlitColor{255, 4, 6, 9};
 
-inline constexpr int OledImageSize = 512;      // texels per side: 4 per display pixel
+inline constexpr int OledImageSize = 512; // texels per side: 4 per display pixel
 inline constexpr int64_t OverlayRefreshNs = 33'000'000;
 
 // The display pixel a point in the bounds falls on, as x + 256 * y; -1 outside 0..127.
@@ -63,7 +63,7 @@ private:
   float fftWork[2 * SpectrumSize] = {}; // the transform's real parts, then its imaginary parts
   float samples[SpectrumSize] = {};
   float peaks[SpectrumBands] = {};
-  std::unique_ptr<uint8_t[]> image; // OledImageSize^2 RGBA texels, rows from the top
+  std::unique_ptr<uint8_t[]> image;     // OledImageSize^2 RGBA texels, rows from the top
   uint8_t filledPixels[128 * 128] = {}; // the `unpacked` and brightness that `image` shows
   uint8_t filledBrightness = 0;
   bool imageFilled = false;

@@ -28,9 +28,8 @@ void BM_ProcessBlockStereo(benchmark::State& state) {
     benchmark::DoNotOptimize(ol.data());
   }
   state.SetItemsProcessed(state.iterations() * frames);
-  state.counters["ns/frame"] =
-      benchmark::Counter(static_cast<double>(state.iterations() * frames), benchmark::Counter::kIsRate |
-                                                                               benchmark::Counter::kInvert);
+  state.counters["ns/frame"] = benchmark::Counter(static_cast<double>(state.iterations() * frames),
+                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ProcessBlockStereo)->Arg(64)->Arg(512)->Arg(4096);
 

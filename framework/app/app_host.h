@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "framework/app/message_box.h"
 #include "framework/app/app_settings.h"
 #include "framework/app/iplug_app.h"
+#include "framework/app/message_box.h"
 #include "framework/igraphics/x11_window.h"
 
 class RtAudio;
@@ -81,7 +81,7 @@ private:
   std::unique_ptr<RtMidiIn> midiIn;
   std::unique_ptr<RtMidiOut> midiOut;
   igraphics::X11Window window;
-  int nInputs = 0;  // fixed while the stream runs
+  int nInputs = 0; // fixed while the stream runs
   int nOutputs = 0;
   unsigned sampleRate = 0;
   std::chrono::steady_clock::time_point screenshotDue{};

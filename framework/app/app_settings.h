@@ -11,9 +11,9 @@ struct AppSettings {
   std::string audioApi = "auto"; // auto (JACK, then PulseAudio, then ALSA), jack, pulse or alsa
   std::string inputDevice;       // device name; empty: the back end's default
   std::string outputDevice;
-  unsigned sampleRate = 48000;   // used when the device offers it, else the device's own rate
+  unsigned sampleRate = 48000; // used when the device offers it, else the device's own rate
   unsigned bufferFrames = 256;
-  std::string midiInput;         // port name; empty: no port
+  std::string midiInput; // port name; empty: no port
   std::string midiOutput;
 };
 

@@ -14,8 +14,8 @@ public:
   // Copies straight-alpha RGBA rows (stride bytes apart, 0 = width * 4). `scale` is the
   // pixel density the image was made for (2 for an "@2x" image); W() and H() stay in pixels.
   // Returns an empty bitmap when the size is not positive or memory runs out.
-  static IBitmap FromRGBA(const uint8_t* rgba, int width, int height, int stride = 0,
-                          float scale = 1.0f, int nFrames = 1, bool framesAreHorizontal = false);
+  static IBitmap FromRGBA(const uint8_t* rgba, int width, int height, int stride = 0, float scale = 1.0f,
+                          int nFrames = 1, bool framesAreHorizontal = false);
 
   bool IsValid() const { return surface != nullptr; }
   int W() const { return width; }

@@ -16,8 +16,7 @@ inline constexpr int kNoParameter = -1;
 
 class IControl {
 public:
-  explicit IControl(const IRECT& bounds, int paramIdx = kNoParameter,
-                    IActionFunction actionFunc = nullptr);
+  explicit IControl(const IRECT& bounds, int paramIdx = kNoParameter, IActionFunction actionFunc = nullptr);
   virtual ~IControl();
   IControl(const IControl&) = delete;
   IControl& operator=(const IControl&) = delete;

@@ -313,8 +313,10 @@ void IGraphics::DrawFittedBitmap(const IBitmap& bitmap, const IRECT& r) {
   if (!bitmap.IsValid() || r.Empty())
     return;
   const int frames = bitmap.N();
-  const double frameW = bitmap.GetFramesAreHorizontal() ? bitmap.W() / static_cast<double>(frames) : bitmap.W();
-  const double frameH = bitmap.GetFramesAreHorizontal() ? bitmap.H() : bitmap.H() / static_cast<double>(frames);
+  const double frameW =
+      bitmap.GetFramesAreHorizontal() ? bitmap.W() / static_cast<double>(frames) : bitmap.W();
+  const double frameH =
+      bitmap.GetFramesAreHorizontal() ? bitmap.H() : bitmap.H() / static_cast<double>(frames);
   cairo_save(cr);
   cairo_rectangle(cr, r.L, r.T, r.W(), r.H());
   cairo_clip(cr);

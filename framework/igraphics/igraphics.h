@@ -8,14 +8,14 @@
 #include <memory>
 #include <vector>
 
+#include "framework/corner_resizer.h"
+#include "framework/font.h"
 #include "framework/igraphics/ibitmap.h"
 #include "framework/igraphics/icontrol.h"
 #include "framework/igraphics/igraphics_types.h"
+#include "framework/tooltip.h"
 #include <string>
 #include <utility>
-#include "framework/corner_resizer.h"
-#include "framework/font.h"
-#include "framework/tooltip.h"
 
 typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
@@ -98,7 +98,8 @@ public:
   // (0: the screen's scale), its "@2x" variant at scale 2, falling back to the plain image;
   // an empty bitmap when none decodes. LoadFont: the TrueType file under an ID; true when it
   // is (or already was) loaded. Defined in framework/bitmap_loader.cpp and framework/font.cpp.
-  IBitmap LoadBitmap(const char* fileName, int nStates = 1, bool framesAreHorizontal = false, int targetScale = 0);
+  IBitmap LoadBitmap(const char* fileName, int nStates = 1, bool framesAreHorizontal = false,
+                     int targetScale = 0);
   bool LoadFont(const char* fontID, const char* fileName);
   const IFont* GetFont(const char* fontID) const;
   // Pixel density of the screen the window is on (1 unless the window says otherwise).
@@ -165,11 +166,13 @@ private:
   std::vector<IRECT> dirtyRects; // reused between frames
   IKeyHandlerFunc keyHandler;
   ECursor cursor = ECursor::ARROW;
-  IControl* captured = nullptr;  // took the press whose release is still to come
+  IControl* captured = nullptr; // took the press whose release is still to come
   IControl* mouseOver = nullptr;
   float lastX = 0.0f, lastY = 0.0f; // design coordinates of the last pointer event
   // Above every control, in this order: drawn after them, hit before them.
-  IControl* Overlay(int i) const { return i == 0 ? static_cast<IControl*>(cornerResizer.get()) : tooltip.get(); }
+  IControl* Overlay(int i) const {
+    return i == 0 ? static_cast<IControl*>(cornerResizer.get()) : tooltip.get();
+  }
   static constexpr int NOverlays = 2;
   std::unique_ptr<ICornerResizerControl> cornerResizer;
   std::unique_ptr<ITooltipControl> tooltip;

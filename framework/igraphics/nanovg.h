@@ -22,8 +22,8 @@ void nvgUpdateImage(NVGcontext* ctx, int image, const unsigned char* data);
 void nvgImageSize(NVGcontext* ctx, int image, int* w, int* h);
 void nvgDeleteImage(NVGcontext* ctx, int image);
 // A paint that stretches the whole image over (ox, oy, ex, ey), rotated by angle (radians).
-NVGpaint nvgImagePattern(NVGcontext* ctx, float ox, float oy, float ex, float ey, float angle,
-                         int image, float alpha);
+NVGpaint nvgImagePattern(NVGcontext* ctx, float ox, float oy, float ex, float ey, float angle, int image,
+                         float alpha);
 void nvgShapeAntiAlias(NVGcontext* ctx, int enabled);
 void nvgBeginPath(NVGcontext* ctx);
 void nvgRect(NVGcontext* ctx, float x, float y, float w, float h);

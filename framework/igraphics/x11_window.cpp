@@ -45,28 +45,46 @@ int VirtualKeyFromKeysym(unsigned long keysym) {
   if (keysym >= XK_F1 && keysym <= XK_F12)
     return vk::F1 + static_cast<int>(keysym - XK_F1);
   switch (keysym) {
-  case XK_BackSpace: return vk::Back;
-  case XK_Tab: return vk::Tab;
+  case XK_BackSpace:
+    return vk::Back;
+  case XK_Tab:
+    return vk::Tab;
   case XK_Return:
-  case XK_KP_Enter: return vk::Return;
+  case XK_KP_Enter:
+    return vk::Return;
   case XK_Shift_L:
-  case XK_Shift_R: return vk::Shift;
+  case XK_Shift_R:
+    return vk::Shift;
   case XK_Control_L:
-  case XK_Control_R: return vk::Control;
+  case XK_Control_R:
+    return vk::Control;
   case XK_Alt_L:
-  case XK_Alt_R: return vk::Menu;
-  case XK_Escape: return vk::Escape;
-  case XK_space: return vk::Space;
-  case XK_Prior: return vk::PageUp;
-  case XK_Next: return vk::PageDown;
-  case XK_End: return vk::End;
-  case XK_Home: return vk::Home;
-  case XK_Left: return vk::Left;
-  case XK_Up: return vk::Up;
-  case XK_Right: return vk::Right;
-  case XK_Down: return vk::Down;
-  case XK_Delete: return vk::Delete;
-  default: return 0;
+  case XK_Alt_R:
+    return vk::Menu;
+  case XK_Escape:
+    return vk::Escape;
+  case XK_space:
+    return vk::Space;
+  case XK_Prior:
+    return vk::PageUp;
+  case XK_Next:
+    return vk::PageDown;
+  case XK_End:
+    return vk::End;
+  case XK_Home:
+    return vk::Home;
+  case XK_Left:
+    return vk::Left;
+  case XK_Up:
+    return vk::Up;
+  case XK_Right:
+    return vk::Right;
+  case XK_Down:
+    return vk::Down;
+  case XK_Delete:
+    return vk::Delete;
+  default:
+    return 0;
   }
 }
 
@@ -103,16 +121,16 @@ bool X11Window::Open(IGraphics& g, unsigned long parent, const char* title, std:
   attrs.background_pixel = 0;
   attrs.border_pixel = 0;
   attrs.event_mask = ExposureMask | StructureNotifyMask | ButtonPressMask | ButtonReleaseMask |
-                     PointerMotionMask | EnterWindowMask | LeaveWindowMask | KeyPressMask |
-                     KeyReleaseMask | FocusChangeMask;
+                     PointerMotionMask | EnterWindowMask | LeaveWindowMask | KeyPressMask | KeyReleaseMask |
+                     FocusChangeMask;
   const int w = g.WindowWidth(), h = g.WindowHeight();
   int x = 0, y = 0;
   if (!embedded) {
     x = std::max(0, (DisplayWidth(display, screen) - w) / 2);
     y = std::max(0, (DisplayHeight(display, screen) - h) / 2);
   }
-  window = XCreateWindow(display, embedded ? parent : root, x, y, w, h, 0, 24, InputOutput,
-                         info.visual, CWColormap | CWBackPixel | CWBorderPixel | CWEventMask, &attrs);
+  window = XCreateWindow(display, embedded ? parent : root, x, y, w, h, 0, 24, InputOutput, info.visual,
+                         CWColormap | CWBackPixel | CWBorderPixel | CWEventMask, &attrs);
   if (!embedded) {
     XStoreName(display, window, title ? title : "");
     const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
@@ -302,7 +320,8 @@ void X11Window::Tick() {
 }
 
 void X11Window::RunUntilClosed(const std::function<void()>& onIdle, const std::atomic<bool>* stop) {
-  const auto framePeriod = std::chrono::nanoseconds(1'000'000'000 / std::max(1, graphics ? graphics->FPS() : 60));
+  const auto framePeriod =
+      std::chrono::nanoseconds(1'000'000'000 / std::max(1, graphics ? graphics->FPS() : 60));
   auto nextFrame = Clock::now();
   auto nextIdle = nextFrame + IdlePeriod;
   while (display && window && !closeRequested && !(stop && stop->load())) {
@@ -327,7 +346,8 @@ void X11Window::RunUntilClosed(const std::function<void()>& onIdle, const std::a
       continue;
     now = Clock::now();
     const auto wait = std::min(nextFrame, nextIdle) - now;
-    const int ms = static_cast<int>(std::max<int64_t>(0, std::chrono::ceil<std::chrono::milliseconds>(wait).count()));
+    const int ms =
+        static_cast<int>(std::max<int64_t>(0, std::chrono::ceil<std::chrono::milliseconds>(wait).count()));
     pollfd fd{ConnectionNumber(display), POLLIN, 0};
     poll(&fd, 1, ms);
   }

@@ -144,7 +144,8 @@ TEST_F(GraphicsFixture, PrimitivesFillWhereTheyShould) {
   g->AttachControl(new ShapeControl([&](IGraphics& gr) {
     gr.FillRoundRect(Red, {0, 0, 40, 40}, 10);
     gr.FillEllipse(Green, {50, 0, 90, 40});
-    gr.FillEllipse(IPattern::CreateLinearGradient(0, 40, 0, 80, {{Red, 0.0f}, {Blue, 1.0f}}), {0, 40, 40, 80});
+    gr.FillEllipse(IPattern::CreateLinearGradient(0, 40, 0, 80, {{Red, 0.0f}, {Blue, 1.0f}}),
+                   {0, 40, 40, 80});
     gr.DrawFittedBitmap(bitmap, {60, 50, 80, 70});
     gr.DrawRect(COLOR_WHITE, {90.5f, 60.5f, 99.5f, 79.5f}, 1.0f);
   }));

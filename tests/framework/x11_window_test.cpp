@@ -29,8 +29,10 @@ protected:
     probe = XOpenDisplay(nullptr);
     ASSERT_NE(probe, nullptr);
     g = delegate.OpenEditor();
-    back = static_cast<ColorControl*>(g->AttachControl(new ColorControl({0, 0, 100, 80}, Blue, &log, "back")));
-    front = static_cast<ColorControl*>(g->AttachControl(new ColorControl({10, 10, 30, 30}, Red, &log, "front")));
+    back =
+        static_cast<ColorControl*>(g->AttachControl(new ColorControl({0, 0, 100, 80}, Blue, &log, "back")));
+    front =
+        static_cast<ColorControl*>(g->AttachControl(new ColorControl({10, 10, 30, 30}, Red, &log, "front")));
   }
   void TearDown() override {
     window.Close();
@@ -170,7 +172,7 @@ TEST(VirtualKeyTest, KeysymsMapToWindowsKeyCodes) {
     unsigned long keysym;
     int vk;
   };
-  const Case cases[] = {{'a', 'A'}, {'A', 'A'}, {'m', 'M'}, {'7', '7'}, {0xff51, 37}, {0xff53, 39},
+  const Case cases[] = {{'a', 'A'},   {'A', 'A'}, {'m', 'M'},   {'7', '7'},    {0xff51, 37}, {0xff53, 39},
                         {0xff1b, 27}, {' ', 32},  {0xff0d, 13}, {0xffbe, 112}, {0xfe03, 0}};
   for (const Case& c : cases)
     EXPECT_EQ(VirtualKeyFromKeysym(c.keysym), c.vk) << std::hex << c.keysym;

@@ -86,12 +86,9 @@ TEST(OledTouchTest, ClicksMapToDisplayPixels) {
     int touch;
   };
   const Case cases[] = {
-      {b.L, b.T, 0},
-      {148.0f, 189.31f, 64 + 256 * 63},
-      {255.6f, 296.9f, 127 + 256 * 127},
+      {b.L, b.T, 0},     {148.0f, 189.31f, 64 + 256 * 63}, {255.6f, 296.9f, 127 + 256 * 127},
       {b.R, b.MH(), -1}, // px 128
-      {b.MW(), b.B, -1},
-      {b.L - 5.0f, b.MH(), -1},
+      {b.MW(), b.B, -1}, {b.L - 5.0f, b.MH(), -1},
   };
   for (const Case& c : cases)
     EXPECT_EQ(zib::OledTouchAt(b, c.x, c.y), c.touch) << c.x << ',' << c.y;
@@ -154,10 +151,12 @@ TEST_F(OledControlTest, AnImageIsCreatedPerContextAndUpdatedInPlace) {
 
   iplug::igraphics::IGraphics other(*plug, 296, 711);
   oled->DrawSnapshot(other, Frame(255));
-  EXPECT_EQ(iplug::igraphics::ImageLayerImageCount(other.GetDrawContext()), 1) << "a new context, a new image";
+  EXPECT_EQ(iplug::igraphics::ImageLayerImageCount(other.GetDrawContext()), 1)
+      << "a new context, a new image";
   oled->DrawSnapshot(other, Frame(255));
   EXPECT_EQ(iplug::igraphics::ImageLayerImageCount(other.GetDrawContext()), 1);
-  EXPECT_EQ(iplug::igraphics::ImageLayerImageCount(g->GetDrawContext()), 1) << "the old image stays with its context";
+  EXPECT_EQ(iplug::igraphics::ImageLayerImageCount(g->GetDrawContext()), 1)
+      << "the old image stays with its context";
 }
 
 TEST_F(OledControlTest, DirtyWhenTheEngineMovedOnOrTheOverlayIsDue) {

@@ -2,8 +2,8 @@
 // allocator and the lock functions, and counts every call made while a block is running on
 // the calling thread.
 #include <dlfcn.h>
-#include <pthread.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -38,10 +38,7 @@ void NoteLock() {
     locks.fetch_add(1);
 }
 
-template <typename F>
-F Next(const char* name) {
-  return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
-}
+template <typename F> F Next(const char* name) { return reinterpret_cast<F>(dlsym(RTLD_NEXT, name)); }
 
 using MutexFn = int (*)(pthread_mutex_t*);
 using RwFn = int (*)(pthread_rwlock_t*);

@@ -33,7 +33,9 @@ constexpr int Period = 256;
 constexpr int FramesToCheck = SampleRate; // one second of audio
 // Every sample names its frame: exactly representable, never 0 (silence means "not yet").
 constexpr int SignalCycle = 1 << 16;
-float LeftSample(uint64_t frame) { return static_cast<float>(frame % SignalCycle + 1) / (2.0f * SignalCycle); }
+float LeftSample(uint64_t frame) {
+  return static_cast<float>(frame % SignalCycle + 1) / (2.0f * SignalCycle);
+}
 float RightSample(uint64_t frame) { return -LeftSample(frame * 7 + 3); }
 
 std::string ReadFile(const std::filesystem::path& p) {
@@ -103,8 +105,7 @@ private:
   std::atomic<size_t> recordedFrames{0};
 };
 
-template <typename F>
-bool WaitFor(F condition, std::chrono::seconds timeout) {
+template <typename F> bool WaitFor(F condition, std::chrono::seconds timeout) {
   const auto until = Clock::now() + timeout;
   while (Clock::now() < until) {
     if (condition())
@@ -155,15 +156,15 @@ protected:
     const std::vector<std::string> jackEnv = {"JACK_NO_AUDIO_RESERVATION=1"};
     // Synchronous, with a long client time-out: on a loaded machine a late cycle then waits for
     // every client instead of repeating or dropping a period, so the comparison stays exact.
-    ASSERT_TRUE(jackd.Start({"jackd", "--no-realtime", "--sync", "--timeout", "20000", "-n", serverName, "-d", "dummy", "-r",
-                             std::to_string(SampleRate), "-p", std::to_string(Period)},
+    ASSERT_TRUE(jackd.Start({"jackd", "--no-realtime", "--sync", "--timeout", "20000", "-n", serverName, "-d",
+                             "dummy", "-r", std::to_string(SampleRate), "-p", std::to_string(Period)},
                             jackEnv, -1, (home.Path() / "jackd.log").string()));
     ASSERT_TRUE(WaitFor(
         [&] {
           jack_status_t status;
-          jack_client_t* probe = jack_client_open(
-              "zibprobe", static_cast<jack_options_t>(JackNoStartServer | JackServerName), &status,
-              serverName.c_str());
+          jack_client_t* probe =
+              jack_client_open("zibprobe", static_cast<jack_options_t>(JackNoStartServer | JackServerName),
+                               &status, serverName.c_str());
           if (probe)
             jack_client_close(probe);
           return probe != nullptr;
@@ -190,8 +191,8 @@ protected:
 TEST_F(StandaloneJackTest, AudioPassesThroughSampleForSampleAndTheWindowShowsTheDisplay) {
   const std::string appPath = ZIB_APP_PATH;
   const std::filesystem::path appLog = home.Path() / "zib-app.log";
-  ASSERT_TRUE(app.Start({appPath}, {"DISPLAY=" + xvfb.Display(), "JACK_DEFAULT_SERVER=" + serverName},
-                        -1, appLog.string()));
+  ASSERT_TRUE(app.Start({appPath}, {"DISPLAY=" + xvfb.Display(), "JACK_DEFAULT_SERVER=" + serverName}, -1,
+                        appLog.string()));
 
   SignalClient signal(serverName);
   ASSERT_TRUE(signal.Ok());
@@ -217,7 +218,8 @@ TEST_F(StandaloneJackTest, AudioPassesThroughSampleForSampleAndTheWindowShowsThe
   ASSERT_EQ(jack_connect(c, "Zib:outport 0", "zibtest:rec_1"), 0);
 
   ASSERT_TRUE(WaitFor([&] { return signal.RecordedFrames() >= FramesToCheck; }, std::chrono::seconds(60)))
-      << "recorded " << signal.RecordedFrames() << " frames\n" << ReadFile(appLog);
+      << "recorded " << signal.RecordedFrames() << " frames\n"
+      << ReadFile(appLog);
   // The recording starts at some frame of the signal; from there every sample must follow.
   const std::vector<float>& left = signal.Recorded(0);
   const std::vector<float>& right = signal.Recorded(1);
@@ -281,9 +283,9 @@ TEST(StandaloneNoServerTest, WithoutAnAudioServerTheProgramSaysSoAndKeepsItsWind
   const std::string appPath = ZIB_APP_PATH;
   const std::filesystem::path appLog = home.Path() / "zib-app.log";
   zib::test::ChildProcess app;
-  ASSERT_TRUE(app.Start({appPath},
-                        {"DISPLAY=" + xvfb.Display(), "JACK_DEFAULT_SERVER=zib-none-" + std::to_string(getpid())},
-                        -1, appLog.string()));
+  ASSERT_TRUE(app.Start(
+      {appPath}, {"DISPLAY=" + xvfb.Display(), "JACK_DEFAULT_SERVER=zib-none-" + std::to_string(getpid())},
+      -1, appLog.string()));
   Display* d = XOpenDisplay(xvfb.Display().c_str());
   ASSERT_NE(d, nullptr);
   EXPECT_TRUE(WaitFor([&] { return FindWindow(d, "Zib") != 0 || !app.Running(); }, std::chrono::seconds(30)));

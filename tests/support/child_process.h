@@ -26,8 +26,8 @@ public:
   // Starts args[0] (found on PATH) with `env` added to this process's environment, its output
   // going to outputFile when one is named. keepFd is inherited (as is every descriptor
   // without FD_CLOEXEC). False when the program cannot be started.
-  bool Start(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
-             int keepFd = -1, const std::string& outputFile = "") {
+  bool Start(const std::vector<std::string>& args, const std::vector<std::string>& env = {}, int keepFd = -1,
+             const std::string& outputFile = "") {
     std::vector<char*> argv;
     for (const std::string& a : args)
       argv.push_back(const_cast<char*>(a.c_str()));
