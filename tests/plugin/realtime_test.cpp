@@ -43,12 +43,22 @@ template <typename F> F Next(const char* name) { return reinterpret_cast<F>(dlsy
 using MutexFn = int (*)(pthread_mutex_t*);
 using RwFn = int (*)(pthread_rwlock_t*);
 using CondFn = int (*)(pthread_cond_t*, pthread_mutex_t*);
-// Looked up before main, while nothing else runs.
-const MutexFn realMutexLock = Next<MutexFn>("pthread_mutex_lock");
-const MutexFn realMutexTrylock = Next<MutexFn>("pthread_mutex_trylock");
-const RwFn realRdlock = Next<RwFn>("pthread_rwlock_rdlock");
-const RwFn realWrlock = Next<RwFn>("pthread_rwlock_wrlock");
-const CondFn realCondWait = Next<CondFn>("pthread_cond_wait");
+
+// The real functions, looked up on first use: other libraries' static initialisers may lock
+// before this file's have run. Two threads looking up at once store the same value.
+template <typename F> F Real(std::atomic<F>& slot, const char* name) {
+  F f = slot.load(std::memory_order_relaxed);
+  if (!f) {
+    f = Next<F>(name);
+    slot.store(f, std::memory_order_relaxed);
+  }
+  return f;
+}
+std::atomic<MutexFn> realMutexLock{nullptr};
+std::atomic<MutexFn> realMutexTrylock{nullptr};
+std::atomic<RwFn> realRdlock{nullptr};
+std::atomic<RwFn> realWrlock{nullptr};
+std::atomic<CondFn> realCondWait{nullptr};
 
 struct AudioBlockScope {
   AudioBlockScope() { inAudioBlock = true; }
@@ -77,23 +87,23 @@ void free(void* p) {
 }
 int pthread_mutex_lock(pthread_mutex_t* m) {
   NoteLock();
-  return realMutexLock(m);
+  return Real(realMutexLock, "pthread_mutex_lock")(m);
 }
 int pthread_mutex_trylock(pthread_mutex_t* m) {
   NoteLock();
-  return realMutexTrylock(m);
+  return Real(realMutexTrylock, "pthread_mutex_trylock")(m);
 }
 int pthread_rwlock_rdlock(pthread_rwlock_t* l) {
   NoteLock();
-  return realRdlock(l);
+  return Real(realRdlock, "pthread_rwlock_rdlock")(l);
 }
 int pthread_rwlock_wrlock(pthread_rwlock_t* l) {
   NoteLock();
-  return realWrlock(l);
+  return Real(realWrlock, "pthread_rwlock_wrlock")(l);
 }
 int pthread_cond_wait(pthread_cond_t* c, pthread_mutex_t* m) {
   NoteLock();
-  return realCondWait(c, m);
+  return Real(realCondWait, "pthread_cond_wait")(c, m);
 }
 }
 
