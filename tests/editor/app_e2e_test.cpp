@@ -33,7 +33,10 @@ constexpr auto Patience = 30s; // generous: CI runs many suites at once
 struct Image {
   int w = 0, h = 0;
   std::vector<uint32_t> px; // 0xRRGGBB
-  uint32_t At(int x, int y) const { return px[size_t(y) * w + x]; }
+  // Outside the image (or of a capture that found no mapped window yet) reads as black.
+  uint32_t At(int x, int y) const {
+    return x >= 0 && y >= 0 && x < w && y < h ? px[size_t(y) * w + x] : 0;
+  }
   bool operator==(const Image&) const = default;
 };
 
