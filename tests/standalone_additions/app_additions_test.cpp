@@ -123,6 +123,8 @@ protected:
     fs::permissions(opener, fs::perms::owner_all);
     display = XOpenDisplay(xvfb.Display().c_str());
     ASSERT_NE(display, nullptr);
+    // The program's windows come and go and change size while the test reads them.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
   }
   void TearDown() override {
     app.Stop();
@@ -158,6 +160,32 @@ protected:
     Window w = 0;
     WaitFor([&] { return (w = FindWindow(display, title)) != 0 || !app.Running(); });
     return w;
+  }
+
+  // The window is `width` wide and its pixel at (x, y) is lit: the pedal drawn at that size.
+  // (x, y) must lie outside any message box: the server may not report covered pixels.
+  bool MainWindowShowsThePedalAt(Window w, int width, int x, int y) {
+    XWindowAttributes attrs{};
+    if (!XGetWindowAttributes(display, w, &attrs) || attrs.width != width)
+      return false;
+    XImage* image = XGetImage(display, w, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image)
+      return false; // the window changed size meanwhile
+    const bool lit = (XGetPixel(image, 0, 0) & 0xffffff) != 0;
+    XDestroyImage(image);
+    return lit;
+  }
+
+  // What a window manager sends when the user closes the window.
+  void SendCloseRequest(Window w) {
+    XEvent close{};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = w;
+    close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    XSendEvent(display, w, False, NoEventMask, &close);
+    XFlush(display);
   }
 
   std::vector<fs::path> Screenshots() const {
@@ -281,11 +309,23 @@ TEST_F(AppAdditions, AFailedSaveSaysSoAndTheProgramGoesOn) {
   const Window box = WaitForWindow("Error");
   ASSERT_NE(box, 0u) << ReadFile(log);
   EXPECT_EQ(FindWindow(display, "Screenshot Saved"), 0u);
+  // The box is modal: a close request to the main window meanwhile is dropped, while the
+  // pedal goes on drawing. The resize after the request proves the request was handled
+  // (events of one connection arrive in order).
+  SendCloseRequest(main);
+  ASSERT_EQ(Xdotool({"windowsize", std::to_string(main), "148", "356"}), 0);
+  EXPECT_TRUE(WaitFor([&] { return MainWindowShowsThePedalAt(main, 148, 20, 150); })) << "no repaint while modal";
+  EXPECT_NE(FindWindow(display, "Error"), 0u);
   ASSERT_EQ(Xdotool({"windowfocus", "--sync", std::to_string(box), "key", "Return"}), 0);
   EXPECT_TRUE(WaitFor([&] { return FindWindow(display, "Error") == 0; }));
+  // Back in its own loop the program repaints, so it did not take the request as a close.
+  ASSERT_EQ(Xdotool({"windowsize", std::to_string(main), "296", "711"}), 0);
+  EXPECT_TRUE(WaitFor([&] { return MainWindowShowsThePedalAt(main, 296, 148, 612); })) << ReadFile(log);
   EXPECT_TRUE(app.Running()) << ReadFile(log);
   EXPECT_FALSE(fs::exists(opened));
-  EXPECT_TRUE(ExitedWith(app.Stop(std::chrono::milliseconds(20000)), 0)) << ReadFile(log);
+  // Without the box, the same request ends the program normally.
+  SendCloseRequest(main);
+  EXPECT_TRUE(ExitedWith(app.Wait(std::chrono::milliseconds(30000)), 0)) << ReadFile(log);
 }
 
 TEST_F(AppAdditions, ASecondStartRaisesTheRunningWindowAndEnds) {
