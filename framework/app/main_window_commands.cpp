@@ -1,8 +1,6 @@
 // The standalone main window's own commands: the timed screenshot of a screenshot run and
 // Save Screenshot (Ctrl+Shift+S) with its messages.
 // Thread: UI, all of it.
-#include <X11/Xlib.h>
-
 #include <cstdio>
 #include <ctime>
 
