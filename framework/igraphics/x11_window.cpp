@@ -293,14 +293,42 @@ void X11Window::UpdateImage() {
   image->blue_mask = 0xff;
   XInitImage(image);
   imageSurface = surface;
+  // A new surface (a resize dirtied every control): what the server shows is known again once
+  // it has been sent whole.
+  sent.assign(static_cast<size_t>(image->bytes_per_line) * static_cast<size_t>(image->height), 0);
+  sentValid = false;
 }
 
-void X11Window::Show(const PixelRect& r) {
+bool X11Window::Show(const PixelRect& r, bool always) {
   XImage* image = reinterpret_cast<XImage*>(imageHeader.data());
   const int x = std::clamp(r.x, 0, image->width), y = std::clamp(r.y, 0, image->height);
   const int w = std::min(r.x + r.w, image->width) - x, h = std::min(r.y + r.h, image->height) - y;
-  if (w > 0 && h > 0)
-    XPutImage(display, window, static_cast<GC>(gc), image, x, y, x, y, w, h);
+  if (w <= 0 || h <= 0)
+    return false;
+  // Until one repaint has covered the whole surface the server's copy is not known.
+  if (!sentValid) {
+    always = true;
+    sentValid = x == 0 && y == 0 && w == image->width && h == image->height;
+  }
+  // `sent` mirrors what the server holds; only the rows that differ from it go out, and a
+  // repaint that changed no pixel sends nothing.
+  const size_t stride = static_cast<size_t>(image->bytes_per_line);
+  const size_t rowBytes = static_cast<size_t>(w) * 4;
+  const char* pixels = image->data + static_cast<size_t>(y) * stride + static_cast<size_t>(x) * 4;
+  char* mirror = sent.data() + static_cast<size_t>(y) * stride + static_cast<size_t>(x) * 4;
+  int first = h, last = -1;
+  for (int row = 0; row < h; ++row) {
+    const size_t offset = static_cast<size_t>(row) * stride;
+    if (always || std::memcmp(pixels + offset, mirror + offset, rowBytes) != 0) {
+      std::memcpy(mirror + offset, pixels + offset, rowBytes);
+      first = std::min(first, row);
+      last = row;
+    }
+  }
+  if (last < first)
+    return false;
+  XPutImage(display, window, static_cast<GC>(gc), image, x, y + first, x, y + first, w, last - first + 1);
+  return true;
 }
 
 void X11Window::Tick() {
@@ -311,12 +339,14 @@ void X11Window::Tick() {
   if (painted.empty() && exposed.empty())
     return;
   UpdateImage();
+  bool anySent = false;
   for (const PixelRect& r : painted)
-    Show(r);
+    anySent = Show(r, false) || anySent;
   for (const PixelRect& r : exposed)
-    Show(r);
+    Show(r, true);
+  if (anySent || !exposed.empty())
+    XFlush(display);
   exposed.clear();
-  XFlush(display);
 }
 
 void X11Window::RunUntilClosed(const std::function<void()>& onIdle, const std::atomic<bool>* stop) {
@@ -324,8 +354,10 @@ void X11Window::RunUntilClosed(const std::function<void()>& onIdle, const std::a
       std::chrono::nanoseconds(1'000'000'000 / std::max(1, graphics ? graphics->FPS() : 60));
   auto nextFrame = Clock::now();
   auto nextIdle = nextFrame + IdlePeriod;
+  bool pending = true; // events may be waiting: the first round reads what came while opening
   while (display && window && !closeRequested && !(stop && stop->load())) {
-    PumpEvents();
+    if (pending)
+      PumpEvents();
     if (closeRequested || !window)
       break;
     auto now = Clock::now();
@@ -334,22 +366,28 @@ void X11Window::RunUntilClosed(const std::function<void()>& onIdle, const std::a
       nextFrame += framePeriod;
       if (nextFrame < now) // far behind: skip frames rather than catch up
         nextFrame = now + framePeriod;
+      // The idle work rides on the frame's wake-up when it is due by then, so an idle window
+      // wakes once per frame rather than for frames and idle calls apart.
+      if (now + framePeriod / 2 >= nextIdle) {
+        if (onIdle)
+          onIdle();
+        nextIdle += IdlePeriod;
+        if (nextIdle < now)
+          nextIdle = now + IdlePeriod;
+      }
     }
-    if (now >= nextIdle) {
-      if (onIdle)
-        onIdle();
-      nextIdle += IdlePeriod;
-      if (nextIdle < now)
-        nextIdle = now + IdlePeriod;
-    }
-    if (XPending(display) > 0)
+    // Sending (an image, say) may have read events off the socket into Xlib's buffers, where
+    // poll cannot see them: asked once before each sleep.
+    if (XPending(display) > 0) {
+      pending = true;
       continue;
+    }
     now = Clock::now();
-    const auto wait = std::min(nextFrame, nextIdle) - now;
-    const int ms =
-        static_cast<int>(std::max<int64_t>(0, std::chrono::ceil<std::chrono::milliseconds>(wait).count()));
+    const int ms = static_cast<int>(
+        std::max<int64_t>(0, std::chrono::ceil<std::chrono::milliseconds>(nextFrame - now).count()));
     pollfd fd{ConnectionNumber(display), POLLIN, 0};
-    poll(&fd, 1, ms);
+    // A timeout means nothing arrived since XPending looked: no second look on waking.
+    pending = poll(&fd, 1, ms) != 0;
   }
 }
 

@@ -48,8 +48,9 @@ public:
   void PumpEvents();
   // One frame: repaints what is dirty and shows it, with any region the server lost.
   void Tick();
-  // Events as they come, Tick at the context's frame rate, onIdle every 20 ms, until the
-  // window is closed or `stop` (when given) becomes true.
+  // Events as they come, Tick at the context's frame rate, onIdle every 20 ms on average (with
+  // the frame that falls due nearest), until the window is closed or `stop` (when given)
+  // becomes true. Between frames it sleeps in poll on the connection.
   void RunUntilClosed(const std::function<void()>& onIdle, const std::atomic<bool>* stop = nullptr);
 
   void SetCursor(ECursor cursor) override;
@@ -57,7 +58,9 @@ public:
 
 private:
   void HandleEvent(void* event);
-  void Show(const PixelRect& r);
+  // Sends the rows of r that differ from what the server holds (all of them when `always`);
+  // true when it sent any.
+  bool Show(const PixelRect& r, bool always);
   void UpdateImage();
 
   Display* display = nullptr;
@@ -74,6 +77,8 @@ private:
   IGraphics* graphics = nullptr;
   std::vector<unsigned char> imageHeader; // the XImage describing the context's surface
   void* imageSurface = nullptr;           // the surface the header was made for
+  std::vector<char> sent;                 // the surface's pixels as last sent to the server
+  bool sentValid = false;                 // `sent` holds every pixel the server shows
   std::vector<PixelRect> painted;         // reused between frames
   std::vector<PixelRect> exposed;
   float pointerX = 0.0f, pointerY = 0.0f;
