@@ -24,6 +24,8 @@ public:
   int N() const { return nFrames; }
   bool GetFramesAreHorizontal() const { return framesAreHorizontal; }
   cairo_surface_t* GetSurface() const { return surface.get(); }
+  // Keeps the pixels alive (and their address unique) for as long as it is held.
+  std::shared_ptr<const void> GetSurfaceOwner() const { return surface; }
 
 private:
   std::shared_ptr<cairo_surface_t> surface;

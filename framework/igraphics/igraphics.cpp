@@ -78,6 +78,7 @@ void IGraphics::CreateSurface(int pixelWidth, int pixelHeight) {
 }
 
 void IGraphics::DestroySurface() {
+  scaledBitmaps.Clear();
   if (cr)
     cairo_destroy(cr);
   if (surface)
@@ -317,14 +318,25 @@ void IGraphics::DrawFittedBitmap(const IBitmap& bitmap, const IRECT& r) {
       bitmap.GetFramesAreHorizontal() ? bitmap.W() / static_cast<double>(frames) : bitmap.W();
   const double frameH =
       bitmap.GetFramesAreHorizontal() ? bitmap.H() : bitmap.H() / static_cast<double>(frames);
+  // Leaves c's transform at the image's; every caller has saved c's state.
+  const auto setSource = [&](cairo_t* c) {
+    cairo_translate(c, r.L, r.T);
+    cairo_scale(c, r.W() / frameW, r.H() / frameH);
+    cairo_set_source_surface(c, bitmap.GetSurface(), 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(c), CAIRO_FILTER_GOOD);
+    cairo_pattern_set_extend(cairo_get_source(c), CAIRO_EXTEND_PAD); // edges keep their colour
+  };
   cairo_save(cr);
   cairo_rectangle(cr, r.L, r.T, r.W(), r.H());
   cairo_clip(cr);
-  cairo_translate(cr, r.L, r.T);
-  cairo_scale(cr, r.W() / frameW, r.H() / frameH);
-  cairo_set_source_surface(cr, bitmap.GetSurface(), 0, 0);
-  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
-  cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD); // edges keep their colour
+  // A bitmap never changes once made: the rectangle and the transform decide the result.
+  ScaledImageCache::Key key;
+  key.image = bitmap.GetSurface();
+  key.rect = r;
+  if (cairo_surface_t* scaled = scaledBitmaps.Find(cr, key, bitmap.GetSurfaceOwner(), setSource))
+    ScaledImageCache::SetSource(cr, scaled);
+  else
+    setSource(cr);
   cairo_paint(cr);
   cairo_restore(cr);
 }

@@ -13,6 +13,7 @@
 #include "framework/igraphics/ibitmap.h"
 #include "framework/igraphics/icontrol.h"
 #include "framework/igraphics/igraphics_types.h"
+#include "framework/igraphics/scaled_image_cache.h"
 #include "framework/tooltip.h"
 #include <string>
 #include <utility>
@@ -163,7 +164,8 @@ private:
   NVGcontext* imageLayer = nullptr;
   IWindowBackend* backend = nullptr;
   std::vector<std::unique_ptr<IControl>> controls;
-  std::vector<IRECT> dirtyRects; // reused between frames
+  std::vector<IRECT> dirtyRects;  // reused between frames
+  ScaledImageCache scaledBitmaps; // fitted bitmaps at the window's size
   IKeyHandlerFunc keyHandler;
   ECursor cursor = ECursor::ARROW;
   IControl* captured = nullptr; // took the press whose release is still to come

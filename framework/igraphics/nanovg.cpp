@@ -6,17 +6,25 @@
 #include <vector>
 
 #include "framework/igraphics/ibitmap.h"
+#include "framework/igraphics/scaled_image_cache.h"
 
 struct NVGcontext {
   struct Image {
     cairo_surface_t* surface = nullptr; // null: slot free
     int width = 0;
     int height = 0;
+    uint64_t version = 0; // unique in the context: a new image or new texels get a new one
   };
   cairo_t* target = nullptr;
   std::vector<Image> images; // handle = index + 1
   NVGpaint fillPaint;
   bool antiAlias = true;
+  uint64_t versions = 0;
+  // The path since nvgBeginPath: how many rectangles, and the first. A fill of one rectangle
+  // with an unchanged image at an unchanged place comes from `scaled`.
+  int pathRects = 0;
+  float pathRect[4] = {};
+  iplug::igraphics::ScaledImageCache scaled;
 };
 
 namespace {
@@ -48,7 +56,7 @@ int nvgCreateImageRGBA(NVGcontext* ctx, int w, int h, int, const unsigned char* 
     cairo_surface_destroy(surface);
     return 0;
   }
-  NVGcontext::Image image{surface, w, h};
+  NVGcontext::Image image{surface, w, h, ++ctx->versions};
   CopyTexels(image, data);
   for (size_t i = 0; i < ctx->images.size(); ++i) {
     if (!ctx->images[i].surface) {
@@ -61,8 +69,10 @@ int nvgCreateImageRGBA(NVGcontext* ctx, int w, int h, int, const unsigned char* 
 }
 
 void nvgUpdateImage(NVGcontext* ctx, int image, const unsigned char* data) {
-  if (NVGcontext::Image* found = FindImage(ctx, image); found && data)
+  if (NVGcontext::Image* found = FindImage(ctx, image); found && data) {
     CopyTexels(*found, data);
+    found->version = ++ctx->versions;
+  }
 }
 
 void nvgImageSize(NVGcontext* ctx, int image, int* w, int* h) {
@@ -104,13 +114,22 @@ void nvgShapeAntiAlias(NVGcontext* ctx, int enabled) {
 }
 
 void nvgBeginPath(NVGcontext* ctx) {
-  if (ctx && ctx->target)
+  if (ctx && ctx->target) {
     cairo_new_path(ctx->target);
+    ctx->pathRects = 0;
+  }
 }
 
 void nvgRect(NVGcontext* ctx, float x, float y, float w, float h) {
-  if (ctx && ctx->target)
+  if (ctx && ctx->target) {
     cairo_rectangle(ctx->target, x, y, w, h);
+    if (ctx->pathRects++ == 0) {
+      ctx->pathRect[0] = x;
+      ctx->pathRect[1] = y;
+      ctx->pathRect[2] = w;
+      ctx->pathRect[3] = h;
+    }
+  }
 }
 
 void nvgFillPaint(NVGcontext* ctx, NVGpaint paint) {
@@ -126,26 +145,48 @@ void nvgFill(NVGcontext* ctx) {
   if (!image || p.extent[0] <= 0.0f || p.extent[1] <= 0.0f)
     return;
   cairo_t* cr = ctx->target;
-  cairo_save(cr);
-  cairo_pattern_t* pattern = cairo_pattern_create_for_surface(image->surface);
   // Pattern matrices map drawing space to image space: invert "image -> extent -> xform".
   cairo_matrix_t m;
   cairo_matrix_init(&m, p.xform[0], p.xform[1], p.xform[2], p.xform[3], p.xform[4], p.xform[5]);
   cairo_matrix_scale(&m, p.extent[0] / image->width, p.extent[1] / image->height);
-  if (cairo_matrix_invert(&m) == CAIRO_STATUS_SUCCESS) {
+  if (cairo_matrix_invert(&m) != CAIRO_STATUS_SUCCESS)
+    return;
+  const auto setSource = [&](cairo_t* c) {
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(image->surface);
     cairo_pattern_set_matrix(pattern, &m);
     cairo_pattern_set_filter(pattern, CAIRO_FILTER_BILINEAR);
     cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
-    cairo_set_source(cr, pattern);
-    cairo_set_antialias(cr, ctx->antiAlias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
-    if (p.alpha >= 1.0f)
-      cairo_fill_preserve(cr);
-    else {
-      cairo_clip_preserve(cr);
-      cairo_paint_with_alpha(cr, p.alpha);
-    }
+    cairo_set_source(c, pattern);
+    cairo_pattern_destroy(pattern);
+  };
+  cairo_save(cr);
+  cairo_surface_t* scaled = nullptr;
+  // One rectangle filled with an unchanged image at an unchanged place: its filtered pixels
+  // come from the cache. Only with hard edges: antialiased ones blend through another path of
+  // Cairo's, which rounds partly covered pixels differently.
+  if (!ctx->antiAlias && ctx->pathRects == 1 && ctx->pathRect[2] > 0.0f && ctx->pathRect[3] > 0.0f) {
+    const float* rect = ctx->pathRect;
+    iplug::igraphics::ScaledImageCache::Key key;
+    key.image = image->surface;
+    key.version = image->version; // unique per context, so a freed image's address cannot mislead
+    key.rect = {rect[0], rect[1], rect[0] + rect[2], rect[1] + rect[3]};
+    for (int i = 0; i < 6; ++i)
+      key.params[i] = p.xform[i];
+    key.params[6] = p.extent[0];
+    key.params[7] = p.extent[1];
+    scaled = ctx->scaled.Find(cr, key, nullptr, setSource);
   }
-  cairo_pattern_destroy(pattern);
+  if (scaled)
+    iplug::igraphics::ScaledImageCache::SetSource(cr, scaled);
+  else
+    setSource(cr);
+  cairo_set_antialias(cr, ctx->antiAlias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+  if (p.alpha >= 1.0f)
+    cairo_fill_preserve(cr);
+  else {
+    cairo_clip_preserve(cr);
+    cairo_paint_with_alpha(cr, p.alpha);
+  }
   cairo_restore(cr); // keeps the path, as a NanoVG fill does
 }
 
@@ -168,8 +209,10 @@ void DestroyImageLayer(NVGcontext* ctx) {
 }
 
 void SetImageLayerTarget(NVGcontext* ctx, cairo_t* target) {
-  if (ctx)
+  if (ctx) {
     ctx->target = target;
+    ctx->scaled.Clear();
+  }
 }
 
 int ImageLayerImageCount(const NVGcontext* ctx) {
