@@ -2,9 +2,24 @@
 
 #include <cairo.h>
 
+#include <bit>
+#include <cstring>
+
 namespace iplug::igraphics {
 
 void ConvertRGBAToCairoRow(const uint8_t* rgba, uint32_t* argb, int width) {
+  bool opaque = true;
+  for (int x = 0; x < width; ++x)
+    opaque &= rgba[x * 4 + 3] == 255;
+  if (opaque && std::endian::native == std::endian::little) {
+    // Nothing to premultiply: a byte swap of red and blue the compiler turns into vector code.
+    for (int x = 0; x < width; ++x) {
+      uint32_t word; // R, G, B, A in memory: 0xAABBGGRR read on a little-endian CPU
+      std::memcpy(&word, rgba + x * 4, 4);
+      argb[x] = (word & 0xff00ff00u) | ((word >> 16) & 0xffu) | ((word & 0xffu) << 16);
+    }
+    return;
+  }
   for (int x = 0; x < width; ++x, rgba += 4) {
     const uint32_t a = rgba[3];
     uint32_t r = rgba[0], g = rgba[1], b = rgba[2];

@@ -3,6 +3,8 @@
 #include <cairo.h>
 
 #include <cmath>
+#include <cstring>
+#include <utility>
 #include <vector>
 
 #include "framework/igraphics/ibitmap.h"
@@ -13,7 +15,8 @@ struct NVGcontext {
     cairo_surface_t* surface = nullptr; // null: slot free
     int width = 0;
     int height = 0;
-    uint64_t version = 0; // unique in the context: a new image or new texels get a new one
+    uint64_t version = 0;              // unique in the context: a new image or new texels get a new one
+    std::vector<unsigned char> texels; // the RGBA rows last given, to convert only what changed
   };
   cairo_t* target = nullptr;
   std::vector<Image> images; // handle = index + 1
@@ -36,13 +39,24 @@ NVGcontext::Image* FindImage(NVGcontext* ctx, int image) {
   return slot.surface ? &slot : nullptr;
 }
 
+// Converts the rows that differ from the ones given last (all of them the first time): a
+// display that changes a few rows per frame converts a few rows.
 void CopyTexels(NVGcontext::Image& image, const unsigned char* data) {
+  const size_t rowBytes = static_cast<size_t>(image.width) * 4;
+  const bool first = image.texels.empty();
+  if (first)
+    image.texels.resize(rowBytes * static_cast<size_t>(image.height));
   cairo_surface_flush(image.surface);
   unsigned char* dest = cairo_image_surface_get_data(image.surface);
   const int stride = cairo_image_surface_get_stride(image.surface);
-  for (int y = 0; y < image.height; ++y)
-    iplug::igraphics::ConvertRGBAToCairoRow(data + static_cast<size_t>(y) * image.width * 4,
-                                            reinterpret_cast<uint32_t*>(dest + y * stride), image.width);
+  for (int y = 0; y < image.height; ++y) {
+    const unsigned char* row = data + static_cast<size_t>(y) * rowBytes;
+    unsigned char* kept = image.texels.data() + static_cast<size_t>(y) * rowBytes;
+    if (!first && std::memcmp(row, kept, rowBytes) == 0)
+      continue;
+    std::memcpy(kept, row, rowBytes);
+    iplug::igraphics::ConvertRGBAToCairoRow(row, reinterpret_cast<uint32_t*>(dest + y * stride), image.width);
+  }
   cairo_surface_mark_dirty(image.surface);
 }
 
@@ -56,15 +70,15 @@ int nvgCreateImageRGBA(NVGcontext* ctx, int w, int h, int, const unsigned char* 
     cairo_surface_destroy(surface);
     return 0;
   }
-  NVGcontext::Image image{surface, w, h, ++ctx->versions};
+  NVGcontext::Image image{surface, w, h, ++ctx->versions, {}};
   CopyTexels(image, data);
   for (size_t i = 0; i < ctx->images.size(); ++i) {
     if (!ctx->images[i].surface) {
-      ctx->images[i] = image;
+      ctx->images[i] = std::move(image);
       return static_cast<int>(i) + 1;
     }
   }
-  ctx->images.push_back(image);
+  ctx->images.push_back(std::move(image));
   return static_cast<int>(ctx->images.size());
 }
 

@@ -2,6 +2,7 @@
 // be the very pixels a direct draw gives, and a changed image must never show its old texels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -137,6 +138,18 @@ TEST(ScaledImageCache, AnUpdatedLayerImageShowsItsNewTexels) {
   nvgUpdateImage(vg, image, first.data());
   EXPECT_EQ(Repaint(*g), showingFirst);
   EXPECT_EQ(Repaint(*g), showingFirst);
+
+  // One row changed: the image shows exactly what a new image of those texels shows.
+  std::vector<uint8_t> mixed = first;
+  std::copy(second.begin() + 3 * 8 * 4, second.begin() + 4 * 8 * 4, mixed.begin() + 3 * 8 * 4);
+  nvgUpdateImage(vg, image, mixed.data());
+  const std::vector<uint32_t> updatedRow = Repaint(*g);
+  EXPECT_NE(updatedRow, showingFirst);
+  const int updated = image;
+  image = nvgCreateImageRGBA(vg, 8, 8, 0, mixed.data());
+  EXPECT_EQ(Repaint(*g), updatedRow);
+  nvgDeleteImage(vg, image);
+  image = updated;
 
   // A freed image's slot given to a new one with other texels.
   nvgDeleteImage(vg, image);
