@@ -48,7 +48,11 @@ OledColors OledColorsFor(uint8_t brightnessByte) {
 
 OledControl::OledControl(const IRECT& bounds, std::shared_ptr<Engine> sharedEngine, AudioTap* instanceTap)
     : IControl(bounds), engine(std::move(sharedEngine)), tap(instanceTap),
-      image(new uint8_t[static_cast<size_t>(OledImageSize) * ImageRowBytes]()) {}
+      image(new uint8_t[static_cast<size_t>(OledImageSize) * ImageRowBytes]()) {
+  // Every draw fills the same hard-edged rectangle with an opaque image: a redraw of the
+  // display alone leaves the pedal face under it as it is.
+  SetOpaque(true);
+}
 
 OledControl::~OledControl() {
   image.reset();

@@ -44,6 +44,11 @@ public:
   void SetRECT(const IRECT& bounds);
   bool GetIgnoreMouse() const { return ignoreMouse; }
   void SetIgnoreMouse(bool ignore) { ignoreMouse = ignore; }
+  // An opaque control promises that every draw covers the same pixels, each fully opaque, and
+  // leaves the rest of its rectangle alone: a repaint of it alone then skips what lies below,
+  // whose pixels are still there from the last repaint.
+  bool GetOpaque() const { return opaque; }
+  void SetOpaque(bool isOpaque) { opaque = isOpaque; }
   bool GetMouseIsOver() const { return mouseIsOver; }
   int GetParamIdx() const { return paramIdx; }
   int GetTag() const { return tag; }
@@ -64,6 +69,7 @@ private:
   std::string tooltip;
   bool dirty = true;
   bool ignoreMouse = false;
+  bool opaque = false;
   bool mouseIsOver = false;
 };
 

@@ -173,11 +173,36 @@ PixelRect IGraphics::ToPixels(const IRECT& r) const {
   return {l, t, rr - l, b - t};
 }
 
+size_t IGraphics::FirstControlToPaint(const IRECT& region, const IRECT& clip) const {
+  // The region of one opaque control with nothing above it: the controls below it keep their
+  // pixels from the last repaint (a resize or a newly attached control dirties them all).
+  for (int i = 0; i < NOverlays; ++i) {
+    if (IControl* c = Overlay(i); c && c->GetRECT().Intersects(clip))
+      return 0;
+  }
+  for (size_t i = controls.size(); i-- > 0;) {
+    const IControl& c = *controls[i];
+    if (!c.GetRECT().Intersects(clip))
+      continue;
+    if (!c.GetOpaque() || !(c.GetRECT() == region))
+      return 0;
+    for (size_t below = 0; below < i; ++below) {
+      if (wasDirty[below] && controls[below]->GetRECT().Intersects(clip))
+        return 0; // it has to be drawn anew here too
+    }
+    return i;
+  }
+  return 0;
+}
+
 bool IGraphics::PaintDirty(std::vector<PixelRect>& painted) {
   dirtyRects.clear();
-  for (const auto& c : controls) {
-    if (c->IsDirty() && !c->GetRECT().Empty())
-      dirtyRects.push_back(c->GetRECT());
+  wasDirty.assign(controls.size(), 0);
+  for (size_t i = 0; i < controls.size(); ++i) {
+    const IControl& c = *controls[i];
+    wasDirty[i] = controls[i]->IsDirty();
+    if (wasDirty[i] && !c.GetRECT().Empty())
+      dirtyRects.push_back(c.GetRECT());
   }
   for (int i = 0; i < NOverlays; ++i) {
     if (IControl* c = Overlay(i); c && c->IsDirty() && !c->GetRECT().Empty())
@@ -209,14 +234,18 @@ bool IGraphics::PaintDirty(std::vector<PixelRect>& painted) {
       continue;
     // The clip is whole pixels, so a repaint covers every pixel the region touches.
     const IRECT clip{px.x / scale, px.y / scale, (px.x + px.w) / scale, (px.y + px.h) / scale};
+    const size_t first = FirstControlToPaint(region, clip);
     cairo_save(cr);
     cairo_identity_matrix(cr);
     cairo_rectangle(cr, px.x, px.y, px.w, px.h);
     cairo_clip(cr);
-    cairo_set_source_rgb(cr, 0, 0, 0); // behind the controls: what a bare window shows
-    cairo_paint(cr);
+    if (first == 0) {
+      cairo_set_source_rgb(cr, 0, 0, 0); // behind the controls: what a bare window shows
+      cairo_paint(cr);
+    }
     cairo_scale(cr, scale, scale);
-    for (const auto& c : controls) {
+    for (size_t i = first; i < controls.size(); ++i) {
+      IControl* c = controls[i].get();
       if (c->GetRECT().Intersects(clip)) {
         cairo_save(cr);
         cairo_new_path(cr);

@@ -150,6 +150,9 @@ private:
   void DestroySurface();
   IControl* ControlAt(float x, float y) const;
   PixelRect ToPixels(const IRECT& r) const;
+  // Index of the first control a repaint of `region` (clipped to `clip`) has to draw: 0, or an
+  // opaque control whose own region it is.
+  size_t FirstControlToPaint(const IRECT& region, const IRECT& clip) const;
   void SetSource(const IPattern& pattern);
 
   IGEditorDelegate& delegate;
@@ -165,6 +168,7 @@ private:
   IWindowBackend* backend = nullptr;
   std::vector<std::unique_ptr<IControl>> controls;
   std::vector<IRECT> dirtyRects;  // reused between frames
+  std::vector<char> wasDirty;     // per control, its answer in this repaint
   ScaledImageCache scaledBitmaps; // fitted bitmaps at the window's size
   IKeyHandlerFunc keyHandler;
   ECursor cursor = ECursor::ARROW;

@@ -56,6 +56,42 @@ TEST_F(GraphicsFixture, RepaintsOnlyWhatIsDirtyAndWhatOverlapsIt) {
   EXPECT_EQ(g->GetPixel(75, 55), Argb(Red));
 }
 
+TEST_F(GraphicsFixture, AnOpaqueControlRepaintedAloneLeavesWhatIsBelowIt) {
+  auto* back = static_cast<ColorControl*>(g->AttachControl(new ColorControl({0, 0, 100, 80}, Blue)));
+  auto* under = static_cast<ColorControl*>(g->AttachControl(new ColorControl({20, 20, 50, 50}, Green)));
+  auto* opaque = static_cast<ColorControl*>(g->AttachControl(new ColorControl({20, 20, 50, 50}, Red)));
+  opaque->SetOpaque(true);
+  ASSERT_TRUE(g->PaintDirty(painted));
+
+  opaque->color = Green;
+  opaque->SetDirty();
+  ASSERT_TRUE(g->PaintDirty(painted));
+  EXPECT_EQ(back->draws, 1) << "nothing below is drawn again";
+  EXPECT_EQ(under->draws, 1);
+  EXPECT_EQ(opaque->draws, 2);
+  EXPECT_EQ(g->GetPixel(30, 30), Argb(Green));
+  EXPECT_EQ(g->GetPixel(10, 10), Argb(Blue));
+
+  // A dirty control below, even one of the very same rectangle, is drawn with it.
+  under->SetDirty();
+  opaque->SetDirty();
+  ASSERT_TRUE(g->PaintDirty(painted));
+  EXPECT_EQ(under->draws, 2);
+  EXPECT_EQ(back->draws, 2);
+
+  // Something above it overlaps: the whole stack is drawn, so the top is not drawn over itself.
+  auto* above = static_cast<ColorControl*>(g->AttachControl(new ColorControl({45, 45, 60, 60}, Blue)));
+  ASSERT_TRUE(g->PaintDirty(painted));
+  const int backDraws = back->draws;
+  opaque->color = Red;
+  opaque->SetDirty();
+  ASSERT_TRUE(g->PaintDirty(painted));
+  EXPECT_EQ(back->draws, backDraws + 1);
+  EXPECT_EQ(above->draws, 2);
+  EXPECT_EQ(g->GetPixel(30, 30), Argb(Red));
+  EXPECT_EQ(g->GetPixel(47, 47), Argb(Blue));
+}
+
 TEST_F(GraphicsFixture, DesignCoordinatesScaleToTheWindow) {
   TestDelegate big(100, 80, 2.0f);
   IGraphics* g2 = big.OpenEditor();
