@@ -4,7 +4,7 @@
 
 namespace zib {
 
-constexpr int SpectrumSize = 2048; // samples per spectrum, transform length
+constexpr int SpectrumSize = 2048; // samples in one spectrum: the transform length
 constexpr int SpectrumBands = 10;
 
 // Windows (Hann over 2047) and transforms `samples` (SpectrumSize values, left unchanged) in
