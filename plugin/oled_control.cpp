@@ -114,7 +114,8 @@ void OledControl::DrawShown(IGraphics& g) {
   const bool changed = !imageFilled || shown.brightnessByte != filledBrightness ||
                        std::memcmp(unpacked, filledPixels, sizeof unpacked) != 0;
   if (changed) {
-    FillImage();
+    // Rows the image already shows at this brightness keep their texels.
+    FillImage(imageFilled && shown.brightnessByte == filledBrightness);
     std::memcpy(filledPixels, unpacked, sizeof unpacked);
     filledBrightness = shown.brightnessByte;
     imageFilled = true;
@@ -146,7 +147,7 @@ void OledControl::DrawShown(IGraphics& g) {
   nvgShapeAntiAlias(vg, 1);
 }
 
-void OledControl::FillImage() {
+void OledControl::FillImage(bool onlyChangedRows) {
   const OledColors colors = OledColorsFor(shown.brightnessByte);
   const uint8_t unlitRgb[3] = {static_cast<uint8_t>(OledUnlitColor.R), static_cast<uint8_t>(OledUnlitColor.G),
                                static_cast<uint8_t>(OledUnlitColor.B)};
@@ -155,6 +156,8 @@ void OledControl::FillImage() {
   uint32_t last[OledImageSize];  // texel row 3
   for (int y = 0; y < 128; ++y) {
     const uint8_t* row = unpacked + y * 128;
+    if (onlyChangedRows && std::memcmp(row, filledPixels + y * 128, 128) == 0)
+      continue;
     for (int x = 0; x < 128; ++x) {
       uint32_t* in = inner + x * TexelsPerPixel;
       uint32_t* la = last + x * TexelsPerPixel;

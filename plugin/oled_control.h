@@ -52,7 +52,9 @@ public:
 
 private:
   void DrawShown(iplug::igraphics::IGraphics& g);
-  void FillImage();
+  // Fills `image` from `unpacked`; with onlyChangedRows, only the display rows that differ from
+  // `filledPixels` (the brightness being the same).
+  void FillImage(bool onlyChangedRows);
 
   std::shared_ptr<Engine> engine;
   AudioTap* tap;

@@ -17,6 +17,8 @@ struct NVGcontext {
     int height = 0;
     uint64_t version = 0;              // unique in the context: a new image or new texels get a new one
     std::vector<unsigned char> texels; // the RGBA rows last given, to convert only what changed
+    std::vector<char> rowOpaque;       // per row: every alpha in it is 255
+    int translucentRows = 0;
   };
   cairo_t* target = nullptr;
   std::vector<Image> images; // handle = index + 1
@@ -44,8 +46,11 @@ NVGcontext::Image* FindImage(NVGcontext* ctx, int image) {
 void CopyTexels(NVGcontext::Image& image, const unsigned char* data) {
   const size_t rowBytes = static_cast<size_t>(image.width) * 4;
   const bool first = image.texels.empty();
-  if (first)
+  if (first) {
     image.texels.resize(rowBytes * static_cast<size_t>(image.height));
+    image.rowOpaque.assign(static_cast<size_t>(image.height), 0);
+    image.translucentRows = image.height;
+  }
   cairo_surface_flush(image.surface);
   unsigned char* dest = cairo_image_surface_get_data(image.surface);
   const int stride = cairo_image_surface_get_stride(image.surface);
@@ -55,6 +60,11 @@ void CopyTexels(NVGcontext::Image& image, const unsigned char* data) {
     if (!first && std::memcmp(row, kept, rowBytes) == 0)
       continue;
     std::memcpy(kept, row, rowBytes);
+    bool opaque = true;
+    for (size_t i = 3; i < rowBytes; i += 4)
+      opaque &= row[i] == 255;
+    image.translucentRows += (image.rowOpaque[y] ? 1 : 0) - (opaque ? 1 : 0);
+    image.rowOpaque[y] = opaque;
     iplug::igraphics::ConvertRGBAToCairoRow(row, reinterpret_cast<uint32_t*>(dest + y * stride), image.width);
   }
   cairo_surface_mark_dirty(image.surface);
@@ -70,7 +80,7 @@ int nvgCreateImageRGBA(NVGcontext* ctx, int w, int h, int, const unsigned char* 
     cairo_surface_destroy(surface);
     return 0;
   }
-  NVGcontext::Image image{surface, w, h, ++ctx->versions, {}};
+  NVGcontext::Image image{surface, w, h, ++ctx->versions, {}, {}, 0};
   CopyTexels(image, data);
   for (size_t i = 0; i < ctx->images.size(); ++i) {
     if (!ctx->images[i].surface) {
@@ -190,10 +200,15 @@ void nvgFill(NVGcontext* ctx) {
     key.params[7] = p.extent[1];
     scaled = ctx->scaled.Find(cr, key, nullptr, setSource);
   }
-  if (scaled)
+  if (scaled) {
     iplug::igraphics::ScaledImageCache::SetSource(cr, scaled);
-  else
+    // Opaque texels over hard edges replace what is below, as they would blended over it;
+    // a plain copy is quicker.
+    if (image->translucentRows == 0 && p.alpha >= 1.0f)
+      cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  } else {
     setSource(cr);
+  }
   cairo_set_antialias(cr, ctx->antiAlias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
   if (p.alpha >= 1.0f)
     cairo_fill_preserve(cr);

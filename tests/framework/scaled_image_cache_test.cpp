@@ -16,13 +16,13 @@ using zib::test::TestDelegate;
 namespace {
 
 // Texels of every colour and alpha, so filtering, premultiplying and blending all show.
-std::vector<uint8_t> Pattern(int w, int h, int seed) {
+std::vector<uint8_t> Pattern(int w, int h, int seed, bool opaque = false) {
   std::vector<uint8_t> data(static_cast<size_t>(w) * h * 4);
   for (int i = 0; i < w * h; ++i) {
     data[i * 4] = static_cast<uint8_t>(i * 37 + seed);
     data[i * 4 + 1] = static_cast<uint8_t>(i * 11 + 3 * seed);
     data[i * 4 + 2] = static_cast<uint8_t>(i * 5);
-    data[i * 4 + 3] = static_cast<uint8_t>(i % 3 == 0 ? 255 : i * 29 + seed);
+    data[i * 4 + 3] = static_cast<uint8_t>(opaque || i % 3 == 0 ? 255 : i * 29 + seed);
   }
   return data;
 }
@@ -77,6 +77,7 @@ TEST(ScaledImageCache, RepeatedDrawsGiveTheDirectDrawsPixels) {
     bool layerImage;
     bool antiAlias;
     int texelsWide, texelsHigh;
+    bool opaque = false;
   };
   const Case cases[] = {
       {"fitted bitmap, scale 1", 1.0f, false, true, 23, 17},
@@ -85,13 +86,14 @@ TEST(ScaledImageCache, RepeatedDrawsGiveTheDirectDrawsPixels) {
       {"layer image without antialiasing", 1.71f, true, false, 23, 17},
       {"layer image shrunk without antialiasing", 0.61f, true, false, 512, 512},
       {"layer image with antialiasing", 2.0f, true, true, 23, 17},
+      {"opaque layer image without antialiasing", 1.33f, true, false, 512, 512, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TestDelegate delegate(90, 70, c.scale);
     IGraphics* g = delegate.OpenEditor();
     const int tw = c.texelsWide, th = c.texelsHigh;
-    const std::vector<uint8_t> texels = Pattern(tw, th, 1);
+    const std::vector<uint8_t> texels = Pattern(tw, th, 1, c.opaque);
     int image = 0;
     // A coloured background under the image, so partly covered and translucent pixels blend.
     g->AttachControl(new ColorControl({0, 0, 90, 70}, IColor{255, 200, 40, 90}));
