@@ -45,10 +45,13 @@ std::string ReadFile(const std::filesystem::path& p) {
   return s.str();
 }
 
-// The test's JACK client: two outputs playing the signal, two inputs recording.
+// The test's JACK client: two outputs playing the signal, two inputs recording. A recording
+// is armed from the test's thread; the process callback then lets a few periods pass (the graph
+// takes connections made just before at a period's start) and records one second from the
+// first sound on the left.
 class SignalClient {
 public:
-  explicit SignalClient(const std::string& server) : recorded(2, std::vector<float>(4 * FramesToCheck)) {
+  explicit SignalClient(const std::string& server) : recorded(2, std::vector<float>(FramesToCheck)) {
     jack_status_t status;
     client = jack_client_open("zibtest", static_cast<jack_options_t>(JackNoStartServer | JackServerName),
                               &status, server.c_str());
@@ -59,6 +62,7 @@ public:
     rec[0] = jack_port_register(client, "rec_1", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
     rec[1] = jack_port_register(client, "rec_2", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
     jack_set_process_callback(client, &SignalClient::Process, this);
+    jack_set_xrun_callback(client, &SignalClient::Xrun, this);
     jack_activate(client);
   }
   ~SignalClient() {
@@ -69,8 +73,14 @@ public:
   }
   bool Ok() const { return client != nullptr; }
   jack_client_t* Client() const { return client; }
-  size_t RecordedFrames() const { return recordedFrames.load(); }
+  // Thread: test. Starts a new recording; the previous one's samples may be overwritten.
+  void Arm() { armed.fetch_add(1); }
+  // Thread: test. True once the recording armed last holds FramesToCheck frames.
+  bool Recorded() const { return recording.load() == armed.load() && recordedFrames.load() >= FramesToCheck; }
+  size_t RecordedFrames() const { return recording.load() == armed.load() ? recordedFrames.load() : 0; }
   const std::vector<float>& Recorded(int channel) const { return recorded[channel]; }
+  // Periods the server reported late (it then drops or repeats audio) since the client started.
+  int Xruns() const { return xruns.load(); }
 
 private:
   static int Process(jack_nframes_t n, void* arg) {
@@ -84,6 +94,17 @@ private:
       outR[i] = RightSample(self->played + i);
     }
     self->played += n;
+    // Thread: JACK process. A new arming restarts the recording after a few settling periods.
+    const int wanted = self->armed.load();
+    if (wanted != self->recording.load()) {
+      self->recordedFrames.store(0);
+      self->recording.store(wanted);
+      self->settlingPeriods = 4;
+    }
+    if (wanted == 0 || self->settlingPeriods > 0) {
+      self->settlingPeriods -= self->settlingPeriods > 0;
+      return 0;
+    }
     // Record from the first sound on, until the buffer is full.
     size_t at = self->recordedFrames.load();
     for (jack_nframes_t i = 0; i < n && at < self->recorded[0].size(); ++i) {
@@ -96,13 +117,21 @@ private:
     self->recordedFrames.store(at);
     return 0;
   }
+  static int Xrun(void* arg) {
+    static_cast<SignalClient*>(arg)->xruns.fetch_add(1);
+    return 0;
+  }
 
   jack_client_t* client = nullptr;
   jack_port_t* play[2] = {};
   jack_port_t* rec[2] = {};
   uint64_t played = 0;
+  int settlingPeriods = 0;
   std::vector<std::vector<float>> recorded;
+  std::atomic<int> armed{0};     // recordings asked for
+  std::atomic<int> recording{0}; // the recording the buffer holds
   std::atomic<size_t> recordedFrames{0};
+  std::atomic<int> xruns{0};
 };
 
 template <typename F> bool WaitFor(F condition, std::chrono::seconds timeout) {
@@ -203,6 +232,16 @@ TEST_F(StandaloneJackTest, AudioPassesThroughSampleForSampleAndTheWindowShowsThe
       << ReadFile(appLog);
   ASSERT_TRUE(app.Running()) << ReadFile(appLog);
   EXPECT_EQ(ReadFile(appLog).find("without audio"), std::string::npos) << ReadFile(appLog);
+  // Its ports exist before its client is active, and the stream connects them to the system's
+  // ports once it is (its inputs last); connecting before then fails, disconnecting is undone.
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        jack_port_t* last = jack_port_by_name(c, "Zib:inport 1");
+        return (last && jack_port_connected(last) > 0) || !app.Running();
+      },
+      std::chrono::seconds(30)))
+      << ReadFile(appLog);
+  ASSERT_TRUE(app.Running()) << ReadFile(appLog);
   // Only the test's signal reaches the program, and the test hears only the program.
   for (const char* port : {"Zib:inport 0", "Zib:inport 1"}) {
     const char** sources = jack_port_get_all_connections(c, jack_port_by_name(c, port));
@@ -217,22 +256,41 @@ TEST_F(StandaloneJackTest, AudioPassesThroughSampleForSampleAndTheWindowShowsThe
   ASSERT_EQ(jack_connect(c, "Zib:outport 1", "zibtest:rec_2"), 0);
   ASSERT_EQ(jack_connect(c, "Zib:outport 0", "zibtest:rec_1"), 0);
 
-  ASSERT_TRUE(WaitFor([&] { return signal.RecordedFrames() >= FramesToCheck; }, std::chrono::seconds(60)))
-      << "recorded " << signal.RecordedFrames() << " frames\n"
-      << ReadFile(appLog);
-  // The recording starts at some frame of the signal; from there every sample must follow.
-  const std::vector<float>& left = signal.Recorded(0);
-  const std::vector<float>& right = signal.Recorded(1);
-  const uint64_t first = static_cast<uint64_t>(left[0] * 2.0f * SignalCycle) - 1;
+  // A period the loaded server ran late drops or repeats audio on purpose; a second of audio
+  // during which that happened is recorded again (a few times at most). Every second
+  // compared must match sample for sample.
+  constexpr int Attempts = 5;
   int mismatches = 0;
-  for (uint64_t i = 0; i < FramesToCheck; ++i) {
-    if (left[i] != LeftSample(first + i) || right[i] != RightSample(first + i)) {
-      if (++mismatches <= 5)
-        ADD_FAILURE() << "frame " << i << ": " << left[i] << ", " << right[i] << " instead of "
-                      << LeftSample(first + i) << ", " << RightSample(first + i);
+  for (int attempt = 1; attempt <= Attempts; ++attempt) {
+    const int xrunsBefore = signal.Xruns();
+    signal.Arm();
+    ASSERT_TRUE(WaitFor([&] { return signal.Recorded(); }, std::chrono::seconds(60)))
+        << "recorded " << signal.RecordedFrames() << " frames\n"
+        << ReadFile(appLog);
+    // The recording starts at some frame of the signal; from there every sample must follow.
+    const std::vector<float>& left = signal.Recorded(0);
+    const std::vector<float>& right = signal.Recorded(1);
+    const uint64_t first = static_cast<uint64_t>(left[0] * 2.0f * SignalCycle) - 1;
+    mismatches = 0;
+    std::ostringstream firstMismatches;
+    for (uint64_t i = 0; i < FramesToCheck; ++i) {
+      if (left[i] != LeftSample(first + i) || right[i] != RightSample(first + i)) {
+        if (++mismatches <= 5)
+          firstMismatches << "frame " << i << ": " << left[i] << ", " << right[i] << " instead of "
+                          << LeftSample(first + i) << ", " << RightSample(first + i) << "\n";
+      }
     }
+    if (mismatches == 0)
+      break;
+    // The server's word of a late period comes on a thread of its own, maybe a moment later.
+    WaitFor([&] { return signal.Xruns() > xrunsBefore; }, std::chrono::seconds(5));
+    const int xruns = signal.Xruns() - xrunsBefore;
+    std::fprintf(stderr, "attempt %d: %d frames differ, %d late periods\n%s", attempt, mismatches, xruns,
+                 firstMismatches.str().c_str());
+    // Without a late period, a difference is the program's.
+    ASSERT_GT(xruns, 0) << mismatches << " frames differ:\n" << firstMismatches.str();
   }
-  EXPECT_EQ(mismatches, 0);
+  EXPECT_EQ(mismatches, 0) << "every one of " << Attempts << " seconds had a late period";
 
   // The window is up, at the editor's size, with the display area mostly unlit.
   Display* d = XOpenDisplay(xvfb.Display().c_str());

@@ -53,6 +53,7 @@ public:
     int report[2];
     if (pipe2(report, O_CLOEXEC) != 0)
       return false;
+    const pid_t parent = getpid();
     const pid_t child = fork();
     if (child < 0) {
       close(report[0]);
@@ -61,6 +62,9 @@ public:
     }
     if (child == 0) {
       prctl(PR_SET_PDEATHSIG, SIGKILL);
+      // A test that died before the line above would leave this child to init, unkilled.
+      if (getppid() != parent)
+        _exit(127);
       setpgid(0, 0);
       if (!outputFile.empty()) {
         const int fd = open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
