@@ -242,11 +242,21 @@ TEST_F(AppUnderX, ResizingTheWindowScalesThePedal) {
   ASSERT_EQ(full.h, 711);
   // Half the size (the test screen is too small for a larger window).
   Xdotool({"windowsize", std::to_string(window), "148", "356"});
+  // The server keeps a shrunk window's top-left pixels until the program paints it again, so
+  // the resized window first shows the full-size pedal cut; below the full-size display (which
+  // may animate meanwhile) the scaled pedal differs from it.
+  const auto repainted = [&](const Image& img) {
+    for (int y = 300; y < img.h; ++y)
+      for (int x = 0; x < img.w; ++x)
+        if (img.At(x, y) != full.At(x, y))
+          return true;
+    return false;
+  };
   Image half;
   ASSERT_TRUE(WaitFor([&] {
     half = Capture();
-    return half.w == 148 && half.h == 356 && half.At(74, 306) != 0;
-  }));
+    return half.w == 148 && half.h == 356 && half.At(74, 306) != 0 && repainted(half);
+  })) << "the window was not painted again at its new size";
   ASSERT_TRUE(WaitFor([&] { return (half = Capture()).w == 148 && Capture() == half; }));
   Save(half, "scaled_half");
   // Features sit at half their place and keep their colours (the buttons' rings, the bezel,
