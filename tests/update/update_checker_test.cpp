@@ -231,11 +231,24 @@ TEST_F(Checker, UnwritableFolderFetchesAtEveryLook) {
   test::WriteWholeFile(folder.path / "file", "not a folder");
   cachePath = folder.path / "file" / "update.txt";
   Looks looks;
-  auto checker = Start(Settings(ReplyTarget(200, GoodFeed), looks));
-  ASSERT_TRUE(WaitForLooks(looks, 3));
+  // Each look first publishes what the file holds (nothing here), so the version is read on
+  // the update thread right after a look, before the next one begins.
+  std::atomic<UpdateChecker*> seen{nullptr};
+  std::atomic<int> published{0}, unpublished{0};
+  UpdateCheckerSettings settings = Settings(ReplyTarget(200, GoodFeed), looks);
+  settings.afterLook = [&, countLook = settings.afterLook] {
+    if (UpdateChecker* c = seen.load())
+      ++(c->LatestVersion() == "1.2.0" ? published : unpublished);
+    countLook();
+  };
+  auto checker = Start(settings);
+  seen = checker.get();
+  ASSERT_TRUE(WaitUntil([&] { return published.load() + unpublished.load() >= 3; }));
   EXPECT_GE(server.RequestCount(), 3u);
-  EXPECT_EQ(checker->LatestVersion(), "1.2.0");
+  seen = nullptr;
   checker.reset();
+  EXPECT_EQ(unpublished.load(), 0);
+  EXPECT_GE(published.load(), 3);
   EXPECT_EQ(ReadWholeFile(folder.path / "file"), "not a folder");
 }
 
