@@ -19,6 +19,7 @@
 
 #include "tests/support/child_process.h"
 #include "tests/support/temp_data_home.h"
+#include "tests/support/x11_close_request.h"
 #include "tests/support/xvfb_server.h"
 
 // Last: Xlib defines macros such as None and Bool.
@@ -318,14 +319,7 @@ TEST_F(StandaloneJackTest, AudioPassesThroughSampleForSampleAndTheWindowShowsThe
       << unlit << " of " << total << " display pixels unlit";
 
   // Closing the window ends the program normally.
-  XEvent close{};
-  close.xclient.type = ClientMessage;
-  close.xclient.window = w;
-  close.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
-  close.xclient.format = 32;
-  close.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
-  XSendEvent(d, w, False, NoEventMask, &close);
-  XFlush(d);
+  zib::test::SendCloseRequest(d, w);
   XCloseDisplay(d);
   const int status = app.Wait(std::chrono::milliseconds(20000));
   ASSERT_NE(status, -1) << "zib-app did not end after its window was closed";

@@ -16,6 +16,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/temp_data_home.h"
 #include "tests/support/wait_for.h"
+#include "tests/support/x11_close_request.h"
 #include "tests/support/xvfb_server.h"
 
 #define STB_IMAGE_IMPLEMENTATION
@@ -176,17 +177,7 @@ protected:
     return lit;
   }
 
-  // What a window manager sends when the user closes the window.
-  void SendCloseRequest(Window w) {
-    XEvent close{};
-    close.xclient.type = ClientMessage;
-    close.xclient.window = w;
-    close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    close.xclient.format = 32;
-    close.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    XSendEvent(display, w, False, NoEventMask, &close);
-    XFlush(display);
-  }
+  void SendCloseRequest(Window w) { zib::test::SendCloseRequest(display, w); }
 
   std::vector<fs::path> Screenshots() const {
     std::vector<fs::path> found;
