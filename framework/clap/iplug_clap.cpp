@@ -39,6 +39,10 @@ IPlugCLAP::IPlugCLAP(const PluginConfig& config, const InstanceInfo& info)
 
 IPlugCLAP::~IPlugCLAP() = default;
 
+const void* IPlugCLAP::HostExtension(const char* id) const {
+  return host->get_extension ? host->get_extension(host, id) : nullptr;
+}
+
 IPlugCLAP* IPlugCLAP::From(const clap_plugin* p) {
   return p ? static_cast<IPlugCLAP*>(p->plugin_data) : nullptr;
 }
@@ -228,10 +232,9 @@ bool IPlugCLAP::GuiCreate(const clap_plugin* p, const char* api, bool isFloating
   if (!self || self->editor || !GuiIsApiSupported(p, api, isFloating))
     return false;
   // Without the host's timers and descriptor watch nothing would run the window.
-  const clap_host* h = self->host;
-  self->hostTimers = static_cast<const clap_host_timer_support*>(h->get_extension(h, CLAP_EXT_TIMER_SUPPORT));
+  self->hostTimers = static_cast<const clap_host_timer_support*>(self->HostExtension(CLAP_EXT_TIMER_SUPPORT));
   self->hostFds =
-      static_cast<const clap_host_posix_fd_support*>(h->get_extension(h, CLAP_EXT_POSIX_FD_SUPPORT));
+      static_cast<const clap_host_posix_fd_support*>(self->HostExtension(CLAP_EXT_POSIX_FD_SUPPORT));
   if (!self->hostTimers || !self->hostTimers->register_timer || !self->hostTimers->unregister_timer ||
       !self->hostFds || !self->hostFds->register_fd || !self->hostFds->unregister_fd)
     return false;

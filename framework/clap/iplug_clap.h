@@ -44,6 +44,9 @@ private:
   enum class Stage { Created, Initialized, Active, Processing };
 
   static IPlugCLAP* From(const clap_plugin* p);
+  // The host's extension record, or null. Every host function the plug-in calls is checked
+  // before the call: a host record or extension with a null function lacks that service.
+  const void* HostExtension(const char* id) const;
 
   // clap_plugin callbacks.
   static bool Init(const clap_plugin* p);

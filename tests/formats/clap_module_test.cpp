@@ -2,6 +2,7 @@
 // checks on the requested ID.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <set>
 #include <string>
@@ -114,6 +115,59 @@ TEST_F(ClapModuleTest, ConstructionFailureGivesNull) {
   const clap_plugin* plugin = factory->create_plugin(factory, host.Record(), "com.Brimvale.Zib");
   ASSERT_NE(plugin, nullptr);
   plugin->destroy(plugin);
+  clap.entry->deinit();
+}
+
+// Host records with holes, as a minimal or careless host hands them over: a null function is a
+// service the host lacks, never a call through null. Each record goes through the whole life
+// of an instance, gui included.
+TEST_F(ClapModuleTest, HostFunctionsLeftNullAreAbsentServices) {
+  static const clap_host_timer_support hollowTimers = {nullptr, nullptr};
+  static const clap_host_posix_fd_support hollowFds = {nullptr, nullptr, nullptr};
+  struct Row {
+    const char* what;
+    const void* (*getExtension)(const clap_host*, const char*);
+  };
+  const Row rows[] = {
+      {"every function null", nullptr},
+      {"main-loop extensions with null functions",
+       [](const clap_host*, const char* id) -> const void* {
+         if (std::strcmp(id, CLAP_EXT_TIMER_SUPPORT) == 0)
+           return &hollowTimers;
+         if (std::strcmp(id, CLAP_EXT_POSIX_FD_SUPPORT) == 0)
+           return &hollowFds;
+         return nullptr;
+       }},
+  };
+  ASSERT_TRUE(clap.entry->init(ClapModulePath()));
+  const clap_plugin_factory* factory = clap.Factory();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    clap_host bare{};
+    bare.clap_version = CLAP_VERSION;
+    bare.get_extension = row.getExtension;
+    const clap_plugin* plugin = factory->create_plugin(factory, &bare, "com.Brimvale.Zib");
+    ASSERT_NE(plugin, nullptr);
+    ASSERT_TRUE(plugin->init(plugin));
+    const auto* gui = static_cast<const clap_plugin_gui*>(plugin->get_extension(plugin, CLAP_EXT_GUI));
+    ASSERT_NE(gui, nullptr);
+    // Without the host's timers and descriptor watch nothing could run a window.
+    EXPECT_FALSE(gui->create(plugin, CLAP_WINDOW_API_X11, false));
+    clap_window window{};
+    window.api = CLAP_WINDOW_API_X11;
+    window.x11 = 1;
+    EXPECT_FALSE(gui->set_parent(plugin, &window));
+    gui->destroy(plugin);
+    ASSERT_TRUE(plugin->activate(plugin, 48000, 1, 256));
+    ASSERT_TRUE(plugin->start_processing(plugin));
+    ClapBlock<float> block(2, 64);
+    EXPECT_EQ(plugin->process(plugin, &block.process), CLAP_PROCESS_CONTINUE);
+    plugin->on_main_thread(plugin);
+    plugin->stop_processing(plugin);
+    plugin->reset(plugin);
+    plugin->deactivate(plugin);
+    plugin->destroy(plugin);
+  }
   clap.entry->deinit();
 }
 
