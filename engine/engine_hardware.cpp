@@ -13,6 +13,7 @@ namespace {
 // The game passes only valid keys; anything else reads 0 and writes nothing rather than
 // touching memory outside the values.
 bool IsSaveKey(int key) { return key >= 0 && key < SaveKeyCount; }
+static_assert(SaveKeyCount <= 32, "the dirty mask holds one bit per key");
 } // namespace
 
 // Thread: game.

@@ -53,6 +53,7 @@ PersistentValues MergeValues(const PersistentValues& engine, uint32_t dirtyMask,
   if (!fileRead)
     return engine;
   PersistentValues merged = file;
+  static_assert(SaveKeyCount <= 32, "the dirty mask holds one bit per key");
   for (int k = 0; k < SaveKeyCount; ++k) {
     switch (MergeRule(k)) {
     case MergeKind::Setting:

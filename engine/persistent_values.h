@@ -6,7 +6,7 @@
 
 namespace zib {
 
-// The 23 saved values, by save key index.
+// The saved values, by save key index (SaveKeyCount of them).
 using PersistentValues = std::array<uint32_t, SaveKeyCount>;
 
 } // namespace zib

@@ -9,7 +9,7 @@
 #include <new>
 
 #include "entries/maker_site.h"
-#include "framework/clap/clap_entry.h"
+#include "framework/clap/clap_core.h"
 #include "framework/module_lock.h"
 #include "plugin/zib_plugin.h"
 

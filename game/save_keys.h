@@ -1,5 +1,5 @@
 #pragma once
-// Indices of the 23 persistent values, shared by the game and the save file.
+// Indices of the persistent values, shared by the game and the save file.
 
 namespace zib {
 

@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "framework/corner_resizer.h"
+#include "framework/igraphics/corner_resizer.h"
 #include "plugin/key_handler.h"
 #include "plugin/oled_control.h"
 #include "plugin/pedal_body_control.h"

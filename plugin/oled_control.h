@@ -47,7 +47,6 @@ public:
   // Draws `snapshot` as if the engine had published it: what Draw does after its copy.
   void DrawSnapshot(iplug::igraphics::IGraphics& g, const DisplaySnapshot& snapshot);
   const uint8_t* GetImage() const { return image.get(); }
-  const DisplaySnapshot& GetShown() const { return shown; }
   int GetImageHandle() const { return imageHandle; }
 
 private:

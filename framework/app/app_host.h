@@ -35,25 +35,18 @@ public:
   bool IsIOOff() const { return noIO || !screenshotPath.empty(); }
 
   IPlugAPP& GetPlug() const { return *plug; }
-  const AppSettings& GetSettings() const { return settings; }
   void LoadSettings();
-  void SetSettings(const AppSettings& s) { settings = s; }
 
   // Each returns false with the reason in `message`; the program goes on without it.
   bool OpenMidi(std::string& message);
   bool StartAudio(std::string& message);
   void StopAudio();
-  bool IsAudioRunning() const { return audio != nullptr; }
-  int AudioInputs() const { return nInputs; }
-  int AudioOutputs() const { return nOutputs; }
-  unsigned AudioSampleRate() const { return sampleRate; }
 
   // Opens the editor in a top-level window titled with the plug-in's name.
   bool OpenWindow(std::string& message);
   // Runs the window until the user closes it or the process is asked to end (SIGINT,
   // SIGTERM, SIGHUP), which then ends normally.
   void RunUntilClosed();
-  igraphics::X11Window& GetWindow() { return window; }
   // The process was asked to end (SIGINT, SIGTERM, SIGHUP).
   static bool StopRequested();
 

@@ -16,8 +16,6 @@ public:
   IPlugAPP(const PluginConfig& config, const InstanceInfo& host);
   ~IPlugAPP() override;
 
-  IPlugAPPHost* GetAppHost() const { return appHost; }
-
 private:
   IPlugAPPHost* appHost;
 };

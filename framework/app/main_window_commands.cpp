@@ -7,7 +7,7 @@
 #include "framework/app/app_host.h"
 #include "framework/app/message_box.h"
 #include "framework/app/screenshot_name.h"
-#include "framework/igraphics/window_capture.h"
+#include "framework/app/window_capture.h"
 #include "platform/open_with_desktop.h"
 
 namespace iplug {

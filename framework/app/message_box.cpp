@@ -12,7 +12,7 @@
 #include <cstring>
 #include <memory>
 
-#include "framework/font.h"
+#include "framework/igraphics/font.h"
 
 namespace iplug {
 namespace {

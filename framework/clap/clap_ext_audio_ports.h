@@ -1,6 +1,6 @@
 #pragma once
 // CLAP audio-ports extension: the plug-in's fixed audio ports.
-#include "framework/clap/clap_entry.h"
+#include "framework/clap/clap_core.h"
 
 extern "C" {
 

@@ -1,7 +1,7 @@
 #pragma once
 // CLAP gui extension: the plug-in's editor, embedded in a window of the host, and the host's
 // side of it.
-#include "framework/clap/clap_entry.h"
+#include "framework/clap/clap_core.h"
 
 extern "C" {
 

@@ -1,7 +1,7 @@
 #pragma once
 // CLAP timer-support and posix-fd-support extensions: how a plug-in's editor is driven from the
 // host's main loop on Linux.
-#include "framework/clap/clap_entry.h"
+#include "framework/clap/clap_core.h"
 
 extern "C" {
 

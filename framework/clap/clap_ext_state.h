@@ -1,6 +1,6 @@
 #pragma once
 // CLAP state extension and the host's byte streams it reads and writes.
-#include "framework/clap/clap_entry.h"
+#include "framework/clap/clap_core.h"
 
 extern "C" {
 

@@ -1,7 +1,7 @@
 #pragma once
 // CLAP processing: audio buffers, the event header and lists, the transport event and the
 // per-block process record.
-#include "framework/clap/clap_entry.h"
+#include "framework/clap/clap_core.h"
 
 extern "C" {
 

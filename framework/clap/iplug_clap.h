@@ -38,7 +38,6 @@ public:
 
   // The record the host drives; its plugin_data points back at this object.
   const clap_plugin* GetClapPlugin() const { return &plugin; }
-  const clap_host* GetClapHost() const { return host; }
 
 private:
   enum class Stage { Created, Initialized, Active, Processing };

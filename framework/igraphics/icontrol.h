@@ -49,10 +49,7 @@ public:
   // whose pixels are still there from the last repaint.
   bool GetOpaque() const { return opaque; }
   void SetOpaque(bool isOpaque) { opaque = isOpaque; }
-  bool GetMouseIsOver() const { return mouseIsOver; }
-  int GetParamIdx() const { return paramIdx; }
   int GetTag() const { return tag; }
-  const std::string& GetGroup() const { return group; }
   const std::string& GetTooltip() const { return tooltip; }
   void SetTooltip(const char* text) { tooltip = text ? text : ""; }
   // The graphics context the control is attached to, or null before attaching.

@@ -8,13 +8,13 @@
 #include <memory>
 #include <vector>
 
-#include "framework/corner_resizer.h"
-#include "framework/font.h"
+#include "framework/igraphics/corner_resizer.h"
+#include "framework/igraphics/font.h"
 #include "framework/igraphics/ibitmap.h"
 #include "framework/igraphics/icontrol.h"
 #include "framework/igraphics/igraphics_types.h"
 #include "framework/igraphics/scaled_image_cache.h"
-#include "framework/tooltip.h"
+#include "framework/igraphics/tooltip.h"
 #include <string>
 #include <utility>
 
@@ -98,7 +98,7 @@ public:
   // Resources embedded in the binary. LoadBitmap: the image of that file name for targetScale
   // (0: the screen's scale), its "@2x" variant at scale 2, falling back to the plain image;
   // an empty bitmap when none decodes. LoadFont: the TrueType file under an ID; true when it
-  // is (or already was) loaded. Defined in framework/bitmap_loader.cpp and framework/font.cpp.
+  // is (or already was) loaded. Defined in bitmap_loader.cpp and font.cpp beside this file.
   IBitmap LoadBitmap(const char* fileName, int nStates = 1, bool framesAreHorizontal = false,
                      int targetScale = 0);
   bool LoadFont(const char* fontID, const char* fileName);
@@ -106,11 +106,11 @@ public:
   // Pixel density of the screen the window is on (1 unless the window says otherwise).
   float GetScreenScale() const { return screenScale; }
   void SetScreenScale(float s) { screenScale = s > 0.0f ? s : 1.0f; }
-  // Tooltips of the control under the pointer (framework/tooltip.cpp).
+  // Tooltips of the control under the pointer (tooltip.cpp).
   void EnableTooltips(bool enable);
   bool TooltipsAreEnabled() const { return tooltipsEnabled; }
   ITooltipControl* GetTooltipControl() const { return tooltip.get(); }
-  // The corner handle that scales the editor (framework/corner_resizer.cpp). It is no control
+  // The corner handle that scales the editor (corner_resizer.cpp). It is no control
   // of the list: it lies above them all and takes the mouse first.
   void AttachCornerResizer(EUIResizerMode mode, bool layoutOnResize, const IColor& color,
                            const IColor& mouseOverColor, const IColor& dragColor, float size);

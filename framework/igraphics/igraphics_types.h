@@ -32,7 +32,6 @@ struct IRECT {
     return {std::min(L, o.L), std::min(T, o.T), std::max(R, o.R), std::max(B, o.B)};
   }
   constexpr IRECT GetPadded(float p) const { return {L - p, T - p, R + p, B + p}; }
-  constexpr IRECT GetTranslated(float x, float y) const { return {L + x, T + y, R + x, B + y}; }
   constexpr bool operator==(const IRECT&) const = default;
 };
 

@@ -30,8 +30,6 @@ public:
   // Destroys the window; the graphics context is the caller's.
   void Close();
   bool IsOpen() const { return display != nullptr; }
-  // The user asked the window manager to close the top-level window.
-  bool CloseRequested() const { return closeRequested; }
   unsigned long GetWindowId() const { return window; }
   Display* GetDisplay() const { return display; }
   int GetConnectionFd() const;

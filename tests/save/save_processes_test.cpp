@@ -16,7 +16,7 @@
 
 namespace {
 
-// Whether text is exactly the header and the 23 key lines in order, each ending CR LF.
+// Whether text is exactly the header and one line per save key in order, each ending CR LF.
 bool IsWholeFile(const std::string& text) {
   std::string expected_start = std::string(zib::SaveFileHeader) + "\r\n";
   if (text.compare(0, expected_start.size(), expected_start) != 0)
@@ -68,7 +68,7 @@ private:
   std::jthread thread;
 };
 
-// The file is exactly the header and the 23 key lines in order, each ending CR LF.
+// The file is exactly the header and one line per save key in order, each ending CR LF.
 void ExpectWholeFile(const std::string& text, zib::PersistentValues& values) {
   std::vector<std::string> lines;
   size_t start = 0;

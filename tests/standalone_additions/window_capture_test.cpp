@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "framework/igraphics/window_capture.h"
+#include "framework/app/window_capture.h"
 #include "tests/support/temp_data_home.h"
 #include "tests/support/xvfb_server.h"
 

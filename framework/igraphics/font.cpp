@@ -1,4 +1,4 @@
-#include "framework/font.h"
+#include "framework/igraphics/font.h"
 
 #include <cairo.h>
 

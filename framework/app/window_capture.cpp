@@ -1,4 +1,4 @@
-#include "framework/igraphics/window_capture.h"
+#include "framework/app/window_capture.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>

@@ -19,7 +19,6 @@ public:
   void OnMouseDrag(float x, float y, float dX, float dY, const IMouseMod& mod) override;
   void OnMouseOver(float x, float y, const IMouseMod& mod) override;
   void OnMouseOut() override;
-  bool IsDragging() const { return dragging; }
   // The scale that puts the window's corner at this window pixel, within the limits.
   static float ScaleForCorner(const IGraphics& g, float pixelX, float pixelY);
 

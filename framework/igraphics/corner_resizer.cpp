@@ -1,4 +1,4 @@
-#include "framework/corner_resizer.h"
+#include "framework/igraphics/corner_resizer.h"
 
 #include <cairo.h>
 

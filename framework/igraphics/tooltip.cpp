@@ -1,9 +1,9 @@
-#include "framework/tooltip.h"
+#include "framework/igraphics/tooltip.h"
 
 #include <algorithm>
 #include <chrono>
 
-#include "framework/font.h"
+#include "framework/igraphics/font.h"
 #include "framework/igraphics/igraphics.h"
 
 namespace iplug::igraphics {
