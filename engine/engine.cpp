@@ -126,6 +126,7 @@ void Engine::Run() {
       // The counter wraps; the sum is formed unsigned so the wrap is defined.
       snapshot.frameNumber = static_cast<int32_t>(static_cast<uint32_t>(frameCounter.fetch_add(1)) + 1u);
     }
+    NotifyFrameListeners(); // the editors' UI loops sleep until something is to be shown
     int64_t now = SteadyNanoseconds();
     if (now - lastSync >= SyncIntervalNanoseconds)
       SyncSave(true);

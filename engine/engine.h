@@ -18,6 +18,7 @@
 #include "engine/persistent_values.h"
 #include "engine/update_checker.h"
 #include "game/game_hardware.h"
+#include "platform/wake_signal.h"
 
 namespace zib {
 
@@ -88,6 +89,11 @@ public:
   int32_t FrameCounter() const { return frameCounter.load(); }
   int32_t ShownSkin() const { return shownSkin.load(); }
   int32_t SensitivityMirror() const { return sensitivityMirror.load(); }
+  // Editors' UI loops that want to wake when a frame is published (or a button changes, which
+  // another editor of this engine shows too). The signal must stay alive until removed; a
+  // pointer added twice is notified twice and must be removed twice.
+  void AddFrameListener(platform::WakeSignal* signal);
+  void RemoveFrameListener(platform::WakeSignal* signal);
 
   // Thread: game (the destructor's final call excepted). Returns whether it succeeded.
   bool SyncSave(bool adopt);
@@ -96,6 +102,8 @@ private:
   void Run();
   bool IsFresh(const AudioTap& tap, int64_t now) const;
   float HighestLevel(int64_t now, bool liveOnly, bool& anyFresh);
+  // Thread: game (after publishing) or UI (input). Takes listenersMutex alone.
+  void NotifyFrameListeners();
 
   std::unique_ptr<UpdateChecker> updateChecker;
   ButtonState buttons[2];
@@ -107,6 +115,8 @@ private:
   std::mutex displayMutex;
   DisplaySnapshot snapshot;
   std::atomic<int32_t> frameCounter{0};
+  std::mutex listenersMutex; // guards frameListeners only
+  std::vector<platform::WakeSignal*> frameListeners;
   PersistentValues values{};
   std::atomic<int32_t> sensitivityMirror{1};
   std::atomic<int32_t> shownSkin{0};

@@ -17,6 +17,7 @@ void Engine::SetButton(int button, bool down) {
     state.presses.fetch_add(1);
   }
   state.down.store(down);
+  NotifyFrameListeners(); // every editor of this engine shows the button
 }
 
 // Thread: UI.
@@ -24,6 +25,7 @@ void Engine::SetMenu(bool down) {
   if (down && !menuDown.load())
     menuPressed.store(true);
   menuDown.store(down);
+  NotifyFrameListeners();
 }
 
 // Thread: UI.

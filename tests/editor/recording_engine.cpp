@@ -1,5 +1,6 @@
 #include "recording_engine.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
@@ -28,8 +29,10 @@ void Engine::WriteValue(int key, uint32_t value) {
     shownSkin.store(static_cast<int32_t>(value));
   else if (key == SensitivityChannel)
     sensitivityMirror.store(static_cast<int32_t>(value));
-  else if (key == PublishChannel)
+  else if (key == PublishChannel) {
     frameCounter.store(static_cast<int32_t>(value));
+    NotifyFrameListeners(); // as the game thread does after publishing
+  }
 }
 uint32_t Engine::RandomSeed() { return 1; }
 int Engine::CurrentMonth() { return 1; }
@@ -65,6 +68,20 @@ void Engine::SetMenu(bool down) {
 void Engine::SetTouch(int x, int y) { pendingTouch.store(x + 256 * y); }
 bool Engine::SyncSave(bool) { return true; }
 
+void Engine::AddFrameListener(platform::WakeSignal* signal) {
+  std::lock_guard<std::mutex> lock(listenersMutex);
+  frameListeners.push_back(signal);
+}
+void Engine::RemoveFrameListener(platform::WakeSignal* signal) {
+  std::lock_guard<std::mutex> lock(listenersMutex);
+  std::erase(frameListeners, signal);
+}
+void Engine::NotifyFrameListeners() {
+  std::lock_guard<std::mutex> lock(listenersMutex);
+  for (platform::WakeSignal* signal : frameListeners)
+    signal->Notify();
+}
+
 std::shared_ptr<Engine> GetSharedEngine() { return std::make_shared<Engine>(); }
 
 int64_t SteadyNanoseconds() {
@@ -86,6 +103,7 @@ void PublishFrame(Engine& engine) {
   s.frameNumber = engine.FrameCounter() + 1;
   engine.WriteValue(PublishChannel, static_cast<uint32_t>(s.frameNumber));
 }
+
 int32_t PressCount(Engine& engine, int button) { return engine.TakePressCount(button); }
 bool MenuPressedFlag(Engine& engine) { return engine.TakeMenuPressed(); }
 
