@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "engine/engine_pacing.h"
+#include "engine/product.h"
 #include "engine/save_file.h"
 #include "engine/save_lock.h"
 #include "game/game.h"
@@ -14,7 +15,6 @@ namespace zib {
 namespace {
 
 constexpr int64_t SyncIntervalNanoseconds = 5 * NanosecondsPerSecond;
-constexpr const char* CurrentVersion = "1.0.0";
 
 // The module's one engine, alive while anyone holds it. Thread: UI, under SharedEngineMutex.
 std::mutex SharedEngineMutex;
@@ -52,7 +52,7 @@ std::shared_ptr<Engine> GetSharedEngine() {
 
 // Thread: UI. May raise (no data folder, folder not creatable, no thread); whatever was built
 // is then torn down again, the update checker first stopped and joined.
-Engine::Engine() : updateChecker(std::make_unique<UpdateChecker>(UpdateCachePath(), CurrentVersion)) {
+Engine::Engine() : updateChecker(std::make_unique<UpdateChecker>(UpdateCachePath(), ProductVersion)) {
   const std::filesystem::path savePath = SavePath();
   const std::filesystem::path folder = savePath.parent_path();
   std::error_code error;

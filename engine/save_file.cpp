@@ -4,6 +4,7 @@
 #include <optional>
 #include <system_error>
 
+#include "engine/product.h"
 #include "platform/data_folder.h"
 #include "platform/file_read.h"
 #include "platform/file_replace.h"
@@ -60,7 +61,9 @@ void ParseLine(std::string_view line, PersistentValues& values) {
 
 } // namespace
 
-std::filesystem::path SavePath() { return platform::UserDataFolder() / "Brimvale" / "Zib" / "zib-save.txt"; }
+std::filesystem::path SavePath() {
+  return platform::UserDataFolder() / MakerName / ProductName / "zib-save.txt";
+}
 
 std::filesystem::path LockPathFor(const std::filesystem::path& savePath) {
   return std::filesystem::path(savePath).replace_extension(".lock");

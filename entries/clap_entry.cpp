@@ -8,7 +8,7 @@
 #include <mutex>
 #include <new>
 
-#include "entries/maker_site.h"
+#include "engine/product.h"
 #include "framework/clap/clap_core.h"
 #include "framework/module_lock.h"
 #include "plugin/zib_plugin.h"
@@ -36,13 +36,13 @@ bool ClapEntryInit(const char* /*pluginPath*/) {
   ClapDescriptor = fresh;
   delete previous;
   fresh->clap_version = CLAP_VERSION;
-  fresh->id = "com.Brimvale.Zib";
-  fresh->name = "Zib";
-  fresh->vendor = "Brimvale";
-  fresh->url = zib::MakerSiteRoot;
+  fresh->id = zib::ClapId;
+  fresh->name = zib::ProductName;
+  fresh->vendor = zib::MakerName;
+  fresh->url = zib::MakerSite;
   fresh->manual_url = zib::MakerManualUrl;
-  fresh->support_url = zib::MakerSiteRoot;
-  fresh->version = "1.0.0";
+  fresh->support_url = zib::MakerSite;
+  fresh->version = zib::ProductVersion;
   fresh->description =
       "Zib virtual pet buffer - a clean pass-through with a critterpod that levels up while you play";
   fresh->features = ClapFeatures;

@@ -8,8 +8,9 @@
 #include <mutex>
 #include <new>
 
-#include "entries/maker_site.h"
+#include "engine/product.h"
 #include "framework/module_lock.h"
+#include "framework/plugin_config.h"
 #include "framework/vst3/vst3_module.h"
 #include "framework/vst3/vst3_plugin_factory.h"
 #include "plugin/zib_plugin.h"
@@ -31,21 +32,18 @@ constexpr Uid ComClassId(uint32 w1, uint32 w2, uint32 w3, uint32 w4) {
   return uid;
 }
 
-constexpr uint32 FourChars(const char (&code)[5]) {
-  return (uint32(uint8(code[0])) << 24) | (uint32(uint8(code[1])) << 16) | (uint32(uint8(code[2])) << 8) |
-         uint32(uint8(code[3]));
-}
-
-constexpr Uid ZibClassId = ComClassId(0xF2AEE70D, 0x00DE4F4E, FourChars("BmVl"), FourChars("Zibp"));
+constexpr Uid ZibClassId = ComClassId(zib::Vst3ClassIdWord1, zib::Vst3ClassIdWord2,
+                                      static_cast<uint32>(iplug::FourCharCode(zib::MakerCode)),
+                                      static_cast<uint32>(iplug::FourCharCode(zib::PluginCode)));
 
 PluginFactory* gFactory = nullptr; // the module's one factory while the host holds it
 int32 gModuleCount = 0;            // InitDll/ModuleEntry minus ExitDll/ModuleExit
 
 PFactoryInfo MakeFactoryInfo() {
   PFactoryInfo info{};
-  CopyText(info.vendor, "Brimvale");
-  CopyText(info.url, zib::MakerSiteRoot);
-  CopyText(info.email, zib::MakerContactEmail);
+  CopyText(info.vendor, zib::MakerName);
+  CopyText(info.url, zib::MakerSite);
+  CopyText(info.email, zib::MakerEmail);
   info.flags = PFactoryInfo::kUnicode;
   return info;
 }
@@ -57,11 +55,11 @@ const PClassInfo2& ZibClassInfo() {
     std::memcpy(c.cid, ZibClassId.bytes, sizeof(TUID));
     c.cardinality = kManyInstances;
     CopyText(c.category, kVstAudioEffectClass);
-    CopyText(c.name, "Zib");
+    CopyText(c.name, zib::ProductName);
     c.classFlags = kSimpleModeSupported;
     CopyText(c.subCategories, "Fx");
     CopyText(c.vendor, "");
-    CopyText(c.version, "1.0.0");
+    CopyText(c.version, zib::ProductVersion);
     CopyText(c.sdkVersion, "VST 3.8.1");
     return c;
   }();

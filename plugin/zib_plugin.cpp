@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/product.h"
 #include "plugin/editor_layout.h"
 
 namespace zib {
@@ -12,12 +13,12 @@ iplug::PluginConfig MakePluginConfig() {
   c.nParams = 0;
   c.nPresets = 1;
   c.channelIO = "1-1 2-2";
-  c.pluginName = "Zib";
-  c.productName = "Zib";
-  c.makerName = "Brimvale";
-  c.vendorVersion = 1 * 65536 + 0 * 256 + 0;
-  c.uniqueId = iplug::FourCharCode("Zibp");
-  c.makerId = iplug::FourCharCode("BmVl");
+  c.pluginName = ProductName;
+  c.productName = ProductName;
+  c.makerName = MakerName;
+  c.vendorVersion = ProductVendorVersion;
+  c.uniqueId = iplug::FourCharCode(PluginCode);
+  c.makerId = iplug::FourCharCode(MakerCode);
   c.latency = 0;
   c.takesMidiInput = false;
   c.givesMidiOutput = false;

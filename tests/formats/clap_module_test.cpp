@@ -62,6 +62,7 @@ TEST_F(ClapModuleTest, DescriptorLivesBetweenInitAndDeinit) {
   EXPECT_STREQ(d->vendor, "Brimvale");
   const std::string root = d->url;
   EXPECT_EQ(root.rfind("https://", 0), 0u) << root;
+  EXPECT_EQ(root + "/", ZIB_RELEASE_PREFIX_SITE) << "the release pages' site root";
   EXPECT_EQ(std::string(d->manual_url), root + "/downloads/Zib-Manual.pdf");
   EXPECT_EQ(std::string(d->support_url), root);
   EXPECT_STREQ(d->version, "1.0.0");

@@ -44,6 +44,7 @@ TEST_F(Vst3ModuleTest, FactoryInformation) {
   ASSERT_EQ(factory->getFactoryInfo(&info), kResultOk);
   EXPECT_STREQ(info.vendor, "Brimvale");
   EXPECT_EQ(std::string(info.url).rfind("https://", 0), 0u) << info.url;
+  EXPECT_EQ(std::string(info.url) + "/", ZIB_RELEASE_PREFIX_SITE) << "the release pages' site root";
   EXPECT_NE(std::string(info.email).find('@'), std::string::npos) << info.email;
   EXPECT_EQ(info.flags, 16);
   // Text fields are zero-filled behind the text.
