@@ -85,7 +85,7 @@ void UpdateChecker::Look(UpdateCache& cache) {
   std::string version;
   std::string url;
   if (!FetchVersionFeedTraced(settings.feedUrl, currentVersion, &cancel, version, url,
-                              settings.testCaFile)
+                              settings.testCaFile, settings.testCurlLibrary)
            .Succeeded())
     return;
   cache.lastCheck = Now();

@@ -22,9 +22,11 @@ struct UpdateCheckerSettings {
   std::string feedUrl;          // VersionFeedUrl
   int firstWaitMs;              // FirstLookDelayMs
   int lookIntervalMs;           // LookIntervalMs
-  // Test hooks, empty in production: a CA file for the feed's certificate, a wall clock in
-  // seconds, and a call on the update thread after each look.
+  // Test hooks, empty in production: a CA file for the feed's certificate, a library loaded in
+  // place of the build's libcurl, a wall clock in seconds, and a call on the update thread
+  // after each look.
   std::string testCaFile;
+  std::string testCurlLibrary;
   std::function<int64_t()> wallClockSeconds;
   std::function<void()> afterLook;
 };

@@ -1,6 +1,6 @@
 #include "engine/version_feed.h"
 
-#include <curl/curl.h>
+#include "engine/curl_library.h"
 
 #include <exception>
 #include <memory>
@@ -48,25 +48,26 @@ int AbortWhenCancelled(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_
 
 // Sets the options in their fixed order; false when libcurl refuses one (a libcurl too old
 // for the https-only protocol lists must not fetch without them).
-bool ConfigureFeedRequest(CURL* curl, const std::string& url, const std::string& userAgent,
-                          FeedTransfer& transfer, const std::string& testCaFile) {
-  bool ok = curl_easy_setopt(curl, CURLOPT_URL, url.c_str()) == CURLE_OK;
-  ok = ok && curl_easy_setopt(curl, CURLOPT_USERAGENT, userAgent.c_str()) == CURLE_OK;
-  ok = ok && curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK;
-  ok = ok && curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 3L) == CURLE_OK;
-  ok = ok && curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https") == CURLE_OK;
-  ok = ok && curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https") == CURLE_OK;
-  ok = ok && curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 10L) == CURLE_OK;
-  ok = ok && curl_easy_setopt(curl, CURLOPT_TIMEOUT, 20L) == CURLE_OK;
-  ok = ok && curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
-  ok = ok && curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, AppendBody) == CURLE_OK;
-  ok = ok && curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer) == CURLE_OK;
-  ok = ok && curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, AbortWhenCancelled) == CURLE_OK;
-  ok = ok && curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer) == CURLE_OK;
-  ok = ok && curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L) == CURLE_OK;
+bool ConfigureFeedRequest(const CurlFunctions& api, CURL* curl, const std::string& url,
+                          const std::string& userAgent, FeedTransfer& transfer,
+                          const std::string& testCaFile) {
+  bool ok = api.easySetopt(curl, CURLOPT_URL, url.c_str()) == CURLE_OK;
+  ok = ok && api.easySetopt(curl, CURLOPT_USERAGENT, userAgent.c_str()) == CURLE_OK;
+  ok = ok && api.easySetopt(curl, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK;
+  ok = ok && api.easySetopt(curl, CURLOPT_MAXREDIRS, 3L) == CURLE_OK;
+  ok = ok && api.easySetopt(curl, CURLOPT_PROTOCOLS_STR, "https") == CURLE_OK;
+  ok = ok && api.easySetopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https") == CURLE_OK;
+  ok = ok && api.easySetopt(curl, CURLOPT_CONNECTTIMEOUT, 10L) == CURLE_OK;
+  ok = ok && api.easySetopt(curl, CURLOPT_TIMEOUT, 20L) == CURLE_OK;
+  ok = ok && api.easySetopt(curl, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
+  ok = ok && api.easySetopt(curl, CURLOPT_WRITEFUNCTION, AppendBody) == CURLE_OK;
+  ok = ok && api.easySetopt(curl, CURLOPT_WRITEDATA, &transfer) == CURLE_OK;
+  ok = ok && api.easySetopt(curl, CURLOPT_XFERINFOFUNCTION, AbortWhenCancelled) == CURLE_OK;
+  ok = ok && api.easySetopt(curl, CURLOPT_XFERINFODATA, &transfer) == CURLE_OK;
+  ok = ok && api.easySetopt(curl, CURLOPT_NOPROGRESS, 0L) == CURLE_OK;
   // Test hook only: another trust anchor; verification of peer and host stays on.
   if (ok && !testCaFile.empty())
-    ok = curl_easy_setopt(curl, CURLOPT_CAINFO, testCaFile.c_str()) == CURLE_OK;
+    ok = api.easySetopt(curl, CURLOPT_CAINFO, testCaFile.c_str()) == CURLE_OK;
   return ok;
 }
 
@@ -94,11 +95,21 @@ bool ReadFeedBody(const std::string& body, std::string& version, std::string& re
 
 FeedOutcome FetchVersionFeedTraced(const std::string& url, const std::string& currentVersion,
                                    const std::atomic<bool>* cancel, std::string& version,
-                                   std::string& releaseUrl, const std::string& testCaFile) {
+                                   std::string& releaseUrl, const std::string& testCaFile,
+                                   const std::string& testCurlLibrary) {
   FeedOutcome outcome;
   try {
+    // libcurl is loaded only now that a fetch is due; a library that cannot be loaded fails
+    // the fetch like any other cause.
+    CurlFunctions tested;
+    const CurlFunctions* api = testCurlLibrary.empty() ? BuildCurl()
+                               : LoadCurl(testCurlLibrary.c_str(), tested) ? &tested
+                                                                           : nullptr;
+    if (api == nullptr)
+      return outcome;
+    outcome.stage = FeedOutcome::Stage::NoHandle;
     // The first easy handle initialises libcurl; the system makes no global call of its own.
-    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
+    std::unique_ptr<CURL, void (*)(CURL*)> curl(api->easyInit(), api->easyCleanup);
     if (curl == nullptr)
       return outcome;
     FeedTransfer transfer;
@@ -106,9 +117,9 @@ FeedOutcome FetchVersionFeedTraced(const std::string& url, const std::string& cu
     transfer.body.reserve(FeedBodyLimit);
     const std::string userAgent = "Zib/" + currentVersion;
     outcome.stage = FeedOutcome::Stage::Transfer;
-    if (ConfigureFeedRequest(curl.get(), url, userAgent, transfer, testCaFile)) {
-      outcome.transferResult = curl_easy_perform(curl.get());
-      curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &outcome.responseCode);
+    if (ConfigureFeedRequest(*api, curl.get(), url, userAgent, transfer, testCaFile)) {
+      outcome.transferResult = api->easyPerform(curl.get());
+      api->easyGetinfo(curl.get(), CURLINFO_RESPONSE_CODE, &outcome.responseCode);
     }
     curl.reset(); // no connection is kept for a later call
     if (outcome.transferResult != CURLE_OK)

@@ -23,18 +23,20 @@ bool FetchVersionFeed(const std::string& url, const std::string& currentVersion,
 
 // Why a request ended, for the tests and nothing else.
 struct FeedOutcome {
-  enum class Stage { NoHandle, Transfer, ResponseCode, Json, EmptyVersion, Read };
-  Stage stage = Stage::NoHandle;
+  enum class Stage { NoLibrary, NoHandle, Transfer, ResponseCode, Json, EmptyVersion, Read };
+  Stage stage = Stage::NoLibrary;
   int transferResult = -1; // the CURLcode of the transfer, once it ran
   long responseCode = 0;   // of the last response, after redirects
   bool Succeeded() const { return stage == Stage::Read; }
 };
 
-// FetchVersionFeed with a test hook: when testCaFile is not empty, the peer is verified against
+// FetchVersionFeed with test hooks: when testCaFile is not empty, the peer is verified against
 // the certificates in that file instead of the system's store (peer and host are verified
-// either way). Production code passes an empty text.
+// either way); when testCurlLibrary is not empty, that library is loaded in place of the
+// build's libcurl. Production code passes empty texts.
 FeedOutcome FetchVersionFeedTraced(const std::string& url, const std::string& currentVersion,
                                    const std::atomic<bool>* cancel, std::string& version,
-                                   std::string& releaseUrl, const std::string& testCaFile);
+                                   std::string& releaseUrl, const std::string& testCaFile,
+                                   const std::string& testCurlLibrary = {});
 
 } // namespace zib

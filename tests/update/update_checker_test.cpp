@@ -200,6 +200,28 @@ TEST_F(Checker, FailedFetchRecordsOnlyTheAttemptAndRetriesAnHourLater) {
   EXPECT_EQ(checker->LatestVersion(), "1.1.0");
 }
 
+// A libcurl that cannot be loaded fails the fetch like any other cause: only the attempt is
+// recorded, nothing is asked of the feed, and the next try comes an hour later.
+TEST_F(Checker, LibcurlThatCannotBeLoadedRecordsOnlyTheAttempt) {
+  for (const std::string& library : {(folder.path / "missing" / "libcurl.so.4").string(), std::string("libm.so.6")}) {
+    const int64_t t0 = clock;
+    WriteCache(t0 - 100000, t0 - 4000, "1.1.0", "https://x/");
+    Looks looks;
+    UpdateCheckerSettings settings = Settings(ReplyTarget(200, GoodFeed), looks, HalfHour, 3);
+    settings.testCurlLibrary = library;
+    auto checker = Start(settings);
+    ASSERT_TRUE(WaitForLooks(looks, 3)) << library;
+    checker.reset();
+    const UpdateCache cache = ReadUpdateCache(cachePath);
+    EXPECT_EQ(cache.lastAttempt, CutToInt32(t0 + Hour)) << library; // at t0 and t0 + 1 h
+    EXPECT_EQ(cache.lastCheck, CutToInt32(t0 - 100000)) << library;
+    EXPECT_EQ(cache.version, "1.1.0") << library;
+    EXPECT_EQ(cache.url, "https://x/") << library;
+    clock += Day;
+  }
+  EXPECT_EQ(server.RequestCount(), 0u);
+}
+
 TEST_F(Checker, SuccessfulFetchIsRecordedAndTheNextComesADayLater) {
   const int64_t t0 = clock;
   Looks looks;

@@ -14,7 +14,7 @@ using Stage = FeedOutcome::Stage;
 } // namespace
 
 void PrintTo(Stage stage, std::ostream* out) {
-  static const char* names[] = {"NoHandle", "Transfer", "ResponseCode", "Json", "EmptyVersion", "Read"};
+  static const char* names[] = {"NoLibrary", "NoHandle", "Transfer", "ResponseCode", "Json", "EmptyVersion", "Read"};
   *out << names[static_cast<int>(stage)];
 }
 
@@ -159,6 +159,22 @@ TEST_F(VersionFeed, VerifiesPeerAndHost) {
   EXPECT_FALSE(FetchVersionFeed(server.Https(good), "1.0.0", &cancel, v, u));
   EXPECT_EQ(FetchVersionFeedTraced(server.Https(good), "1.0.0", &cancel, v, u, "").transferResult,
             CURLE_PEER_FAILED_VERIFICATION);
+}
+
+// libcurl is loaded only when a fetch is due; a library that is missing, is not an object file
+// or lacks libcurl's functions ends the fetch before any request.
+TEST_F(VersionFeed, LibcurlThatCannotBeLoadedFailsBeforeAnyRequest) {
+  const std::string good = server.Https(ReplyTarget(200, R"({"version":"1.2.0"})"));
+  for (const std::string& library :
+       {server.CaFile() + ".missing/libcurl.so.4", server.CaFile(), std::string("libm.so.6")}) {
+    version = "unset";
+    const FeedOutcome outcome =
+        FetchVersionFeedTraced(good, "1.0.0", &cancel, version, releaseUrl, server.CaFile(), library);
+    EXPECT_EQ(outcome.stage, Stage::NoLibrary) << library;
+    EXPECT_EQ(version, "unset") << library;
+  }
+  EXPECT_EQ(server.RequestCount(), 0u);
+  EXPECT_EQ(Fetch(good).stage, Stage::Read); // the build's libcurl still serves
 }
 
 TEST_F(VersionFeed, ConnectionErrorsFail) {
