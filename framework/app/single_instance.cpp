@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "framework/igraphics/x11_error_trap.h"
 #include "platform/data_folder.h"
 
 namespace iplug {
@@ -80,9 +81,6 @@ Window FindTitled(Display* d, Window root, std::string_view title) {
   return 0;
 }
 
-// Windows may vanish while we walk the tree; their errors must not end this process.
-int IgnoreXError(Display*, XErrorEvent*) { return 0; }
-
 } // namespace
 
 std::string SingleInstanceLockName(const std::string& name, const std::string& display) {
@@ -123,22 +121,24 @@ bool RaiseWindowTitled(const std::string& title) {
   Display* d = XOpenDisplay(nullptr);
   if (!d)
     return false;
-  XErrorHandler previous = XSetErrorHandler(&IgnoreXError);
-  const Window root = DefaultRootWindow(d);
-  const Window w = FindTitled(d, root, title);
-  if (w) {
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = w;
-    e.xclient.message_type = XInternAtom(d, "_NET_ACTIVE_WINDOW", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = 1; // a request from an application
-    e.xclient.data.l[1] = CurrentTime;
-    XSendEvent(d, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
-    XRaiseWindow(d, w);
-    XSync(d, False);
+  Window w = 0;
+  {
+    // Windows may vanish while we walk the tree; their errors must not end this process.
+    igraphics::X11ErrorTrap trap(d);
+    const Window root = DefaultRootWindow(d);
+    w = FindTitled(d, root, title);
+    if (w) {
+      XEvent e{};
+      e.xclient.type = ClientMessage;
+      e.xclient.window = w;
+      e.xclient.message_type = XInternAtom(d, "_NET_ACTIVE_WINDOW", False);
+      e.xclient.format = 32;
+      e.xclient.data.l[0] = 1; // a request from an application
+      e.xclient.data.l[1] = CurrentTime;
+      XSendEvent(d, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+      XRaiseWindow(d, w);
+    }
   }
-  XSetErrorHandler(previous);
   XCloseDisplay(d);
   return w != 0;
 }

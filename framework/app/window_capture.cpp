@@ -14,16 +14,10 @@
 #define STB_IMAGE_WRITE_STATIC
 #include <stb/stb_image_write.h>
 
+#include "framework/igraphics/x11_error_trap.h"
+
 namespace iplug::igraphics {
 namespace {
-
-// Set by the error handler installed around the read-back. Xlib calls it on the thread that
-// made the request, which is this one, so a plain flag is enough.
-bool xErrorSeen = false;
-int RecordXError(Display*, XErrorEvent*) {
-  xErrorSeen = true;
-  return 0;
-}
 
 struct ImageDeleter {
   void operator()(XImage* image) const { XDestroyImage(image); }
@@ -38,21 +32,17 @@ struct FileCloser {
 // The client area as an XImage, or null. The window may be unmapped or partly off the
 // screen, which XGetImage answers with BadMatch: caught here instead of ending the program.
 std::unique_ptr<XImage, ImageDeleter> ReadClientArea(Display* display, Window window, int& width, int& height) {
-  XSync(display, False);
-  xErrorSeen = false;
-  XErrorHandler previous = XSetErrorHandler(&RecordXError);
+  X11ErrorTrap trap(display);
   XWindowAttributes attrs{};
   XImage* image = nullptr;
-  if (XGetWindowAttributes(display, window, &attrs) && !xErrorSeen) {
+  if (XGetWindowAttributes(display, window, &attrs) && !trap.ErrorCode()) {
     width = attrs.width;
     height = attrs.height;
     if (width > 0 && height > 0)
       image = XGetImage(display, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
                         AllPlanes, ZPixmap);
   }
-  XSync(display, False);
-  XSetErrorHandler(previous);
-  if (xErrorSeen && image) {
+  if (trap.Failed() && image) {
     XDestroyImage(image);
     image = nullptr;
   }

@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "framework/igraphics/x11_error_trap.h"
+
 namespace iplug::igraphics {
 namespace {
 
@@ -114,8 +116,32 @@ bool X11Window::Open(IGraphics& g, unsigned long parent, const char* title, std:
   embedded = parent != 0;
   closeRequested = false;
   visual = info.visual;
+  // A parent that does not exist (or goes while we build) fails the requests below; the server
+  // is asked for its verdict before the window counts as open.
+  std::string refusal;
+  {
+    X11ErrorTrap trap(display);
+    Create(parent, title);
+    if (trap.Failed())
+      refusal = trap.Describe();
+  }
+  if (!refusal.empty()) {
+    error = "the X server refused the window";
+    error += embedded ? " in the host's window: " : ": ";
+    error += refusal;
+    Close();
+    return false;
+  }
+  graphics->SetWindowBackend(this);
+  graphics->SetAllControlsDirty();
+  return true;
+}
+
+void X11Window::Create(unsigned long parent, const char* title) {
+  Visual* v = static_cast<Visual*>(visual);
+  const int screen = DefaultScreen(display);
   const Window root = RootWindow(display, screen);
-  colormap = XCreateColormap(display, root, info.visual, AllocNone);
+  colormap = XCreateColormap(display, root, v, AllocNone);
   XSetWindowAttributes attrs{};
   attrs.colormap = colormap;
   attrs.background_pixel = 0;
@@ -123,13 +149,13 @@ bool X11Window::Open(IGraphics& g, unsigned long parent, const char* title, std:
   attrs.event_mask = ExposureMask | StructureNotifyMask | ButtonPressMask | ButtonReleaseMask |
                      PointerMotionMask | EnterWindowMask | LeaveWindowMask | KeyPressMask | KeyReleaseMask |
                      FocusChangeMask;
-  const int w = g.WindowWidth(), h = g.WindowHeight();
+  const int w = graphics->WindowWidth(), h = graphics->WindowHeight();
   int x = 0, y = 0;
   if (!embedded) {
     x = std::max(0, (DisplayWidth(display, screen) - w) / 2);
     y = std::max(0, (DisplayHeight(display, screen) - h) / 2);
   }
-  window = XCreateWindow(display, embedded ? parent : root, x, y, w, h, 0, 24, InputOutput, info.visual,
+  window = XCreateWindow(display, embedded ? parent : root, x, y, w, h, 0, 24, InputOutput, v,
                          CWColormap | CWBackPixel | CWBorderPixel | CWEventMask, &attrs);
   if (!embedded) {
     XStoreName(display, window, title ? title : "");
@@ -155,11 +181,7 @@ bool X11Window::Open(IGraphics& g, unsigned long parent, const char* title, std:
   cursors[1] = XCreateFontCursor(display, XC_hand2);
   Bool supported = False;
   XkbSetDetectableAutoRepeat(display, True, &supported); // held keys: one press, one release
-  graphics->SetWindowBackend(this);
-  graphics->SetAllControlsDirty();
   XMapWindow(display, window);
-  XFlush(display);
-  return true;
 }
 
 void X11Window::Close() {
@@ -169,20 +191,24 @@ void X11Window::Close() {
     graphics->SetWindowBackend(nullptr);
   graphics = nullptr;
   imageSurface = nullptr;
-  for (unsigned long& c : cursors) {
-    if (c)
-      XFreeCursor(display, c);
-    c = 0;
+  {
+    // The host may have destroyed its window, and ours with it, before telling us.
+    X11ErrorTrap trap(display);
+    for (unsigned long& c : cursors) {
+      if (c)
+        XFreeCursor(display, c);
+      c = 0;
+    }
+    if (gc)
+      XFreeGC(display, static_cast<GC>(gc));
+    gc = nullptr;
+    if (window)
+      XDestroyWindow(display, window);
+    window = 0;
+    if (colormap)
+      XFreeColormap(display, colormap);
+    colormap = 0;
   }
-  if (gc)
-    XFreeGC(display, static_cast<GC>(gc));
-  gc = nullptr;
-  if (window)
-    XDestroyWindow(display, window);
-  window = 0;
-  if (colormap)
-    XFreeColormap(display, colormap);
-  colormap = 0;
   XCloseDisplay(display);
   display = nullptr;
 }
@@ -190,6 +216,9 @@ void X11Window::Close() {
 int X11Window::GetConnectionFd() const { return display ? ConnectionNumber(display) : -1; }
 
 void X11Window::PumpEvents() {
+  if (!display)
+    return;
+  X11ErrorTrap trap(display);
   while (display && XPending(display) > 0) {
     XEvent event;
     XNextEvent(display, &event);
@@ -334,6 +363,7 @@ bool X11Window::Show(const PixelRect& r, bool always) {
 void X11Window::Tick() {
   if (!display || !window || !graphics)
     return;
+  X11ErrorTrap trap(display);
   painted.clear();
   graphics->PaintDirty(painted);
   if (painted.empty() && exposed.empty())
@@ -393,15 +423,15 @@ void X11Window::RunUntilClosed(const std::function<void()>& onIdle, const std::a
 
 void X11Window::SetCursor(ECursor cursor) {
   if (display && window) {
+    X11ErrorTrap trap(display);
     XDefineCursor(display, window, cursors[cursor == ECursor::HAND ? 1 : 0]);
-    XFlush(display);
   }
 }
 
 void X11Window::RequestSize(int width, int height) {
   if (display && window && width > 0 && height > 0) {
+    X11ErrorTrap trap(display);
     XResizeWindow(display, window, width, height);
-    XFlush(display);
   }
 }
 

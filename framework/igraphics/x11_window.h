@@ -25,7 +25,9 @@ public:
 
   // Opens a window of the context's pixel size: top-level and titled `title` when parent is
   // 0, else a child of the X11 window `parent`. False, with the reason in `error`, when no
-  // display can be reached or the window cannot be made.
+  // display can be reached or the window cannot be made (a parent that does not exist); then
+  // nothing of it is left. Every call on the connection here runs under an X11ErrorTrap: an X
+  // error the window causes never reaches the process's error handler.
   bool Open(IGraphics& graphics, unsigned long parent, const char* title, std::string& error);
   // Destroys the window; the graphics context is the caller's.
   void Close();
@@ -55,6 +57,9 @@ public:
   void RequestSize(int width, int height) override;
 
 private:
+  // Makes the window and its resources under `parent` (the root when 0); the caller traps and
+  // judges the errors.
+  void Create(unsigned long parent, const char* title);
   void HandleEvent(void* event);
   // Sends the rows of r that differ from what the server holds (all of them when `always`);
   // true when it sent any.

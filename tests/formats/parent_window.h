@@ -38,6 +38,24 @@ public:
 
   unsigned long Id() const { return window; }
 
+  // Another mapped top-level window of the host's, and its end.
+  unsigned long MakeWindow() {
+    const Window w = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 400, 800, 0, 0, 0x202020);
+    XMapWindow(display, w);
+    XSync(display, False);
+    return w;
+  }
+  void DestroyWindow(unsigned long w) {
+    XDestroyWindow(display, w);
+    XSync(display, False);
+  }
+
+  // Every window on the server, at any depth.
+  size_t WindowCount() {
+    XSync(display, False);
+    return CountBelow(DefaultRootWindow(display)) + 1;
+  }
+
   // The windows the editor made inside ours.
   std::vector<Window> Children() {
     XSync(display, False);
@@ -79,6 +97,18 @@ public:
   }
 
 private:
+  size_t CountBelow(Window w) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    size_t total = 0;
+    if (XQueryTree(display, w, &root, &parent, &children, &count)) {
+      for (unsigned int i = 0; i < count; ++i)
+        total += 1 + CountBelow(children[i]);
+      XFree(children);
+    }
+    return total;
+  }
+
   zib::test::XvfbServer xvfb;
   Display* display = nullptr;
   Window window = 0;
