@@ -65,6 +65,11 @@ void IPlugProcessor::ProcessDouble(double** inputs, int nInputs, double** output
 void IPlugProcessor::ProcessFloat(const float* const* inputs, int nInputs, float* const* outputs,
                                   int nOutputs, int nFrames) {
   SetChannelConnections(nInputs, nOutputs);
+  if (nFrames > 0)
+    ProcessBlock(const_cast<float**>(inputs), const_cast<float**>(outputs), nFrames);
+}
+
+void IPlugProcessor::ProcessBlock(float** inputs, float** outputs, int nFrames) {
   double* in[MaxChannels] = {};
   double* out[MaxChannels] = {};
   for (int c = 0; c < MaxChannels; ++c) {

@@ -1,7 +1,8 @@
 #pragma once
 // iplug::IPlugProcessor: the audio side of a plug-in, the same for every format. A format
 // wrapper fills the sample rate, the connected channel counts and the transport state, then
-// calls ProcessDouble (64-bit hosts) or ProcessFloat (32-bit hosts), which end in ProcessBlock.
+// calls ProcessDouble (64-bit hosts) or ProcessFloat (32-bit hosts), which hand the host's own
+// buffers to the ProcessBlock of that sample size.
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,7 +21,7 @@ class IPlugProcessor {
 public:
   // The most channels on either side of any layout; blocks with more are refused.
   static constexpr int MaxChannels = 2;
-  // The longest slice converted at once by ProcessFloat; longer blocks run in slices.
+  // The longest slice the base's 32-bit hook converts at once; longer blocks run in slices.
   static constexpr int FloatBridgeFrames = 4096;
 
   // Thread: UI. Throws std::invalid_argument when the channel I/O text names no valid layout
@@ -33,6 +34,10 @@ public:
   // Thread: audio. The per-block hook; channel buffers hold nFrames samples each, as many as
   // NInChansConnected() and NOutChansConnected() say. The base writes silence.
   virtual void ProcessBlock(double** inputs, double** outputs, int nFrames);
+  // Thread: audio. The same hook for 32-bit hosts. The base converts through preallocated
+  // 64-bit buffers into the 64-bit hook, for processors that compute in 64 bits only; a
+  // processor that works in 32 bits overrides this one too.
+  virtual void ProcessBlock(float** inputs, float** outputs, int nFrames);
   // Thread: audio, or whichever thread activates the plug-in; never while a block runs.
   // Called with the sample rate already set.
   virtual void OnReset() {}
@@ -61,7 +66,8 @@ public:
   void Reset(double rate);
   // Sets the connections and runs ProcessBlock on the host's own buffers.
   void ProcessDouble(double** inputs, int nInputs, double** outputs, int nOutputs, int nFrames);
-  // Converts through preallocated 64-bit buffers; inputs and outputs may be the same buffers.
+  // Sets the connections and runs the 32-bit ProcessBlock on the host's own buffers; inputs
+  // and outputs may be the same buffers. The hook only reads its inputs.
   void ProcessFloat(const float* const* inputs, int nInputs, float* const* outputs, int nOutputs,
                     int nFrames);
 

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/product.h"
 #include "plugin/editor_layout.h"
+#include "plugin/tap_measure.h"
 
 namespace zib {
 
@@ -44,8 +46,6 @@ constexpr double FallbackSampleRate = 44100.0;
 constexpr double AttackSeconds = 0.002;
 constexpr double ReleaseSeconds = 0.08;
 constexpr float EnvelopeFloor = 1e-9f;
-constexpr uint32_t RingMask = zib::AudioTap::RingSize - 1;
-static_assert((zib::AudioTap::RingSize & RingMask) == 0, "the ring is indexed with a mask");
 
 } // namespace
 
@@ -75,28 +75,16 @@ void Zib::OnReset() {
   tap.sampleRate.exchange(static_cast<float>(fs));
 }
 
-void Zib::ProcessBlock(double** inputs, double** outputs, int nFrames) {
+void Zib::ProcessBlock(double** inputs, double** outputs, int nFrames) { ProcessSamples(inputs, outputs, nFrames); }
+
+void Zib::ProcessBlock(float** inputs, float** outputs, int nFrames) { ProcessSamples(inputs, outputs, nFrames); }
+
+template <typename Sample> void Zib::ProcessSamples(Sample** inputs, Sample** outputs, int nFrames) {
   const int n = NInChansConnected();
   const int m = NOutChansConnected();
   const float inv = n > 0 ? 1.0f / static_cast<float>(n) : 0.0f;
-  float e = envelope;
   uint32_t w = tap.writeIndex.load(std::memory_order_relaxed); // this thread is its only writer
-
-  for (int i = 0; i < nFrames; ++i) {
-    float c = 0.0f;
-    float s = 0.0f;
-    for (int j = 0; j < n; ++j) {
-      const double x = inputs[j][i];
-      const float a = static_cast<float>(std::fabs(x));
-      if (a > c) // false for not-a-number, which so never raises the peak
-        c = a;
-      s += static_cast<float>(x);
-    }
-    tap.ring[w & zib::RingMask].store(s * inv, std::memory_order_relaxed);
-    ++w;
-    const float k = c > e ? attackCoeff : releaseCoeff;
-    e = (e - c) * k + c;
-  }
+  float e = zib::MeasureBlock<Sample>(inputs, n, nFrames, inv, envelope, {attackCoeff, releaseCoeff}, tap.ring, w);
 
   // Readers load time first: it is stored last, after everything it vouches for.
   tap.writeIndex.store(w);
@@ -107,13 +95,16 @@ void Zib::ProcessBlock(double** inputs, double** outputs, int nFrames) {
   tap.live.store(!GetTransportIsRunning() || GetTransportIsRecording());
   tap.time.store(zib::SteadyNanoseconds());
 
+  // Samples travel as bits: a signalling not-a-number or a denormal comes back exactly as it
+  // came, whatever the thread's floating-point mode.
+  const size_t bytes = static_cast<size_t>(nFrames) * sizeof(Sample);
   for (int j = 0; j < m; ++j) {
     if (n == 0) {
-      std::fill(outputs[j], outputs[j] + nFrames, 0.0);
+      std::memset(outputs[j], 0, bytes);
       continue;
     }
-    const double* source = inputs[std::min(j, n - 1)];
+    const Sample* source = inputs[std::min(j, n - 1)];
     if (outputs[j] != source)
-      std::copy(source, source + nFrames, outputs[j]);
+      std::memmove(outputs[j], source, bytes); // hosts pass distinct buffers or the same one
   }
 }

@@ -26,8 +26,10 @@ public:
   ~Zib() override;
 
   // Thread: audio. Passes every input through and measures the block into the tap; takes no
-  // lock, allocates nothing, reads the clock once.
+  // lock, allocates nothing, reads the clock once. 64-bit and 32-bit hosts each run in their
+  // own sample size: samples are copied as they are, never converted.
   void ProcessBlock(double** inputs, double** outputs, int nFrames) override;
+  void ProcessBlock(float** inputs, float** outputs, int nFrames) override;
   // Thread: audio or activation, never during a block.
   void OnReset() override;
 
@@ -38,6 +40,8 @@ public:
   float GetReleaseCoeff() const { return releaseCoeff; }
 
 private:
+  template <typename Sample> void ProcessSamples(Sample** inputs, Sample** outputs, int nFrames);
+
   std::shared_ptr<zib::Engine> engine;
   zib::AudioTap tap;
   // The audio path's own state, touched by ProcessBlock and OnReset alone.

@@ -173,7 +173,7 @@ bool IPlugAPPHost::TryAudioApi(int apiValue, std::string& reason) {
     unsigned frames = settings.bufferFrames;
     nInputs = ins;
     nOutputs = outs;
-    rt->openStream(&outParams, ins > 0 ? &inParams : nullptr, RTAUDIO_FLOAT64, rate, &frames,
+    rt->openStream(&outParams, ins > 0 ? &inParams : nullptr, RTAUDIO_FLOAT32, rate, &frames,
                    &IPlugAPPHost::AudioCallback, this, &options);
     sampleRate = rt->getStreamSampleRate();
     plug->SetChannelConnections(nInputs, nOutputs);
@@ -206,15 +206,16 @@ void IPlugAPPHost::StopAudio() {
 int IPlugAPPHost::AudioCallback(void* output, void* input, unsigned int nFrames, double, unsigned int,
                                 void* user) {
   auto* host = static_cast<IPlugAPPHost*>(user);
-  // Non-interleaved: channel c starts c * nFrames samples into the buffer.
-  double* ins[IPlugProcessor::MaxChannels] = {};
-  double* outs[IPlugProcessor::MaxChannels] = {};
+  // Non-interleaved 32-bit floats, the devices' own format (JACK's in particular), so RtAudio
+  // converts nothing: channel c starts c * nFrames samples into the buffer.
+  float* ins[IPlugProcessor::MaxChannels] = {};
+  float* outs[IPlugProcessor::MaxChannels] = {};
   const int nIn = input ? host->nInputs : 0;
   for (int c = 0; c < nIn; ++c)
-    ins[c] = static_cast<double*>(input) + static_cast<size_t>(c) * nFrames;
+    ins[c] = static_cast<float*>(input) + static_cast<size_t>(c) * nFrames;
   for (int c = 0; c < host->nOutputs; ++c)
-    outs[c] = static_cast<double*>(output) + static_cast<size_t>(c) * nFrames;
-  host->plug->ProcessDouble(ins, nIn, outs, host->nOutputs, static_cast<int>(nFrames));
+    outs[c] = static_cast<float*>(output) + static_cast<size_t>(c) * nFrames;
+  host->plug->ProcessFloat(ins, nIn, outs, host->nOutputs, static_cast<int>(nFrames));
   return 0;
 }
 

@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "clap_test_host.h"
+#include "tests/support/float_mode.h"
+#include "tests/support/float_patterns.h"
 
 namespace zib_test {
 namespace {
@@ -122,6 +124,26 @@ TEST_F(ClapProcessingTest, PassesAudioThroughInBothSampleSizes) {
   double* dp[2] = {d.data(), d.data()};
   block.outBuffer.data64 = dp;
   EXPECT_EQ(plugin->process(plugin, &block.process), CLAP_PROCESS_ERROR);
+}
+
+// A 32-bit host's samples come back bit for bit: signalling NaNs stay signalling, and with
+// denormals-are-zero and flush-to-zero on the host's thread denormals stay denormals.
+TEST_F(ClapProcessingTest, EveryFragileThirtyTwoBitPatternComesBackInEveryFloatMode) {
+  ASSERT_TRUE(plugin->init(plugin));
+  ASSERT_TRUE(plugin->activate(plugin, 48000, 1, 4096));
+  ASSERT_TRUE(plugin->start_processing(plugin));
+  const std::vector<uint32_t> patterns = zib::test::FragilePatterns();
+  for (unsigned mode : {0u, zib::test::DenormalsAreZero | zib::test::FlushToZero}) {
+    zib::test::FloatModeScope scope(mode);
+    const std::string changed = zib::test::FirstChangedPattern(patterns, 4096, [&](float** in, float** out, int n) {
+      clap_audio_buffer inBuffer{in, nullptr, 2, 0, 0};
+      clap_audio_buffer outBuffer{out, nullptr, 2, 0, 0};
+      clap_process process{-1, static_cast<uint32_t>(n), nullptr, &inBuffer, &outBuffer, 1, 1,
+                           &ClapBlock<float>::NoEvents(), &ClapBlock<float>::Sink()};
+      return plugin->process(plugin, &process) == CLAP_PROCESS_CONTINUE;
+    });
+    EXPECT_EQ(changed, "") << "MXCSR bits " << mode;
+  }
 }
 
 TEST_F(ClapProcessingTest, StateIsEmptyAndLoadsCleanly) {

@@ -2,6 +2,8 @@
 // both sample sizes and in place, the process context, state, bypass and teardown.
 #include <gtest/gtest.h>
 
+#include "tests/support/float_mode.h"
+#include "tests/support/float_patterns.h"
 #include "vst3_instance.h"
 
 namespace zib_test {
@@ -27,6 +29,35 @@ protected:
       vst.moduleExit();
   }
 };
+
+// A 32-bit host's samples come back bit for bit: signalling NaNs stay signalling, and with
+// denormals-are-zero and flush-to-zero on the host's thread denormals stay denormals.
+TEST_F(Vst3ProcessingTest, EveryFragileThirtyTwoBitPatternComesBackInEveryFloatMode) {
+  ASSERT_TRUE(plug->Start(kSample32, kArrStereo, 48000, 4096));
+  const std::vector<uint32_t> patterns = zib::test::FragilePatterns();
+  for (unsigned mode : {0u, zib::test::DenormalsAreZero | zib::test::FlushToZero}) {
+    zib::test::FloatModeScope scope(mode);
+    const std::string changed = zib::test::FirstChangedPattern(patterns, 4096, [&](float** in, float** out, int n) {
+      AudioBusBuffers inBus{};
+      AudioBusBuffers outBus{};
+      inBus.numChannels = 2;
+      outBus.numChannels = 2;
+      inBus.channelBuffers32 = in;
+      outBus.channelBuffers32 = out;
+      ProcessData data{};
+      data.processMode = kRealtime;
+      data.symbolicSampleSize = kSample32;
+      data.numSamples = n;
+      data.numInputs = 1;
+      data.numOutputs = 1;
+      data.inputs = &inBus;
+      data.outputs = &outBus;
+      return plug->processor->process(data) == kResultOk;
+    });
+    EXPECT_EQ(changed, "") << "MXCSR bits " << mode;
+  }
+  plug->Stop();
+}
 
 TEST_F(Vst3ProcessingTest, BusesAndArrangements) {
   ASSERT_EQ(plug->component->initialize(nullptr), kResultOk);

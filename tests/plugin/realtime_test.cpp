@@ -41,8 +41,9 @@ TEST(RealTimeTest, ProcessBlockAllocatesNothingAndTakesNoLock) {
   }
   double* ins[] = {left.data(), right.data()};
   double* outs[] = {outL.data(), outR.data()};
-  std::vector<float> fl(4096, 0.5f), fr(4096, -0.5f);
+  std::vector<float> fl(4096, 0.5f), fr(4096, -0.5f), fol(4096), forr(4096);
   float* fbufs[] = {fl.data(), fr.data()};
+  float* fouts[] = {fol.data(), forr.data()};
   allocations = 0;
   locks = 0;
   {
@@ -52,7 +53,10 @@ TEST(RealTimeTest, ProcessBlockAllocatesNothingAndTakesNoLock) {
       plug->ProcessDouble(ins, 1, outs, 2, frames);     // mono to two outputs
       plug->ProcessDouble(ins, 2, ins, 2, frames);      // in place
       plug->ProcessDouble(nullptr, 0, outs, 2, frames); // no inputs
-      plug->ProcessFloat(fbufs, 2, fbufs, 2, frames);   // a 32-bit host
+      plug->ProcessFloat(fbufs, 2, fbufs, 2, frames);   // a 32-bit host, in place
+      plug->ProcessFloat(fbufs, 2, fouts, 2, frames);   // and into its own outputs
+      plug->ProcessFloat(fbufs, 1, fouts, 2, frames);   // mono to two outputs
+      plug->ProcessFloat(nullptr, 0, fouts, 2, frames); // no inputs
     }
     plug->Reset(44100.0);
     plug->SetTransportState({true, false});
