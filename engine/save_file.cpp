@@ -8,6 +8,7 @@
 #include "platform/data_folder.h"
 #include "platform/file_read.h"
 #include "platform/file_replace.h"
+#include "platform/link_target.h"
 
 namespace zib {
 namespace {
@@ -101,11 +102,8 @@ void ParseSaveText(std::string_view text, PersistentValues& values) {
 bool LoadSave(const std::filesystem::path& savePath, PersistentValues& values) {
   values.fill(0);
   std::string text;
-  bool truncated = false;
-  if (!platform::ReadRegularFile(savePath, SaveFileReadLimit, text, truncated))
+  if (!platform::ReadRegularFileLines(savePath, SaveFileReadLimit, text))
     return false;
-  if (truncated) // the cut last line is not a line of the file
-    text.erase(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);
   ParseSaveText(text, values);
   return true;
 }
@@ -113,7 +111,11 @@ bool LoadSave(const std::filesystem::path& savePath, PersistentValues& values) {
 bool WriteSave(const std::filesystem::path& savePath, const PersistentValues& values) {
   std::error_code ignored; // a folder that cannot be made shows as a failed open below
   std::filesystem::create_directories(savePath.parent_path(), ignored);
-  return platform::ReplaceFile(savePath, TemporaryPathFor(savePath), ComposeSaveText(values));
+  // Through a link the file it names is replaced, beside itself, and the link stays.
+  const std::filesystem::path target = platform::FinalLinkTarget(savePath);
+  if (target.empty())
+    return false;
+  return platform::ReplaceFile(target, TemporaryPathFor(target), ComposeSaveText(values));
 }
 
 } // namespace zib

@@ -48,7 +48,8 @@ inline constexpr size_t SaveFileReadLimit = 1 << 20;
 // Raises std::filesystem::filesystem_error when no data folder can be had.
 std::filesystem::path SavePath();
 
-// zib-save.lock and zib-save.txt.tmp beside the save file.
+// zib-save.lock and zib-save.txt.tmp beside the save file (for the temporary file: beside
+// the file a link at the save path leads to).
 std::filesystem::path LockPathFor(const std::filesystem::path& savePath);
 std::filesystem::path TemporaryPathFor(const std::filesystem::path& savePath);
 
@@ -62,6 +63,12 @@ void ParseSaveText(std::string_view text, PersistentValues& values);
 bool LoadSave(const std::filesystem::path& savePath, PersistentValues& values);
 
 // Writes values through the temporary sibling; true only when the save file was replaced.
+// When the save file is a symbolic link (a chain of them, relative or absolute), the file at
+// its end is replaced through a temporary sibling in that file's own folder, and the link
+// stays as it is; the lock stays beside the link. A dangling link gets its target made when
+// the target's folder exists; when that folder is missing too (a synced drive not mounted,
+// say), nothing is written, no folder is made there and the write fails, to be tried again.
+// A loop of links fails the write.
 bool WriteSave(const std::filesystem::path& savePath, const PersistentValues& values);
 
 } // namespace zib

@@ -11,4 +11,8 @@ namespace zib::platform {
 // truncated tells whether the file held more than limit bytes.
 bool ReadRegularFile(const std::filesystem::path& path, size_t limit, std::string& out, bool& truncated);
 
+// As ReadRegularFile, for text read line by line: when the file is longer than limit, the line
+// the limit cuts is dropped, so no shortened line is ever taken for one of the file's lines.
+bool ReadRegularFileLines(const std::filesystem::path& path, size_t limit, std::string& out);
+
 } // namespace zib::platform

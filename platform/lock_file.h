@@ -13,8 +13,13 @@ struct LockFileHandle {
 };
 
 // One attempt, no waiting: creates the file when missing (mode 0600) and locks it. Returns an
-// invalid handle when another holder has it or the file cannot be opened.
+// invalid handle when another holder has it, the file cannot be opened, or something other
+// than a regular file lies at the path (it is left as it is).
 LockFileHandle TryLockFile(const std::filesystem::path& path);
+
+// Whether a holder has the lock at path now: true only when a regular file lies there and is
+// locked. Opens nothing but a regular file, never waits, creates nothing.
+bool LockFileHeldElsewhere(const std::filesystem::path& path);
 
 // Deletes the lock file, then releases the lock by closing it. Invalid handles are ignored;
 // the handle is invalid afterwards.

@@ -5,8 +5,8 @@
 
 #include <charconv>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+
+#include "platform/file_read.h"
 
 namespace iplug {
 namespace {
@@ -61,12 +61,12 @@ AppSettings ParseAppSettings(std::string_view text) {
 }
 
 AppSettings ReadAppSettings(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in)
+  std::string text;
+  // Only a regular file, and only its first part: a FIFO or a huge file at the path must not
+  // hold the program's start.
+  if (!zib::platform::ReadRegularFileLines(path, AppSettingsReadLimit, text))
     return {};
-  std::ostringstream text;
-  text << in.rdbuf();
-  return ParseAppSettings(text.str());
+  return ParseAppSettings(text);
 }
 
 std::string AppSettingsPath(const char* productName) {

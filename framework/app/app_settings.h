@@ -2,6 +2,7 @@
 // The standalone shell's own settings: which audio back end and devices, the sample rate and
 // block size, and the MIDI ports. A text file of "key=value" lines; '#' starts a comment.
 // A missing file, key or unreadable value leaves the default.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -17,7 +18,12 @@ struct AppSettings {
   std::string midiOutput;
 };
 
+// A settings file is a few lines; what lies past this many bytes is not read.
+inline constexpr size_t AppSettingsReadLimit = 1 << 20;
+
 AppSettings ParseAppSettings(std::string_view text);
+// The regular file at path, up to AppSettingsReadLimit (a line cut there is dropped); anything
+// else at the path gives the defaults.
 AppSettings ReadAppSettings(const std::string& path);
 // <XDG_CONFIG_HOME or ~/.config>/<product>/settings.ini; empty when no home can be found.
 std::string AppSettingsPath(const char* productName);

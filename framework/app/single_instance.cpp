@@ -4,11 +4,6 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <string_view>
@@ -106,13 +101,9 @@ SingleInstanceGuard::SingleInstanceGuard(const std::string& name) {
   lock = zib::platform::TryLockFile(path);
   if (lock.Valid())
     return;
-  // Either another process holds the lock or the file cannot be opened for writing; only
-  // the first means another instance runs.
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0)
-    return;
-  first = !(flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK);
-  close(fd);
+  // Either another process holds the lock or the file cannot be opened for writing (or is no
+  // regular file); only the first means another instance runs.
+  first = !zib::platform::LockFileHeldElsewhere(path);
 }
 
 SingleInstanceGuard::~SingleInstanceGuard() { zib::platform::ReleaseLockFile(lock); }

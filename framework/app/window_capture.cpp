@@ -4,11 +4,13 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string_view>
 #include <utility>
 #include <vector>
+
+#include "platform/file_replace.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
@@ -24,9 +26,6 @@ struct ImageDeleter {
 };
 struct StbDeleter {
   void operator()(unsigned char* data) const { STBIW_FREE(data); }
-};
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
 // The client area as an XImage, or null. The window may be unmapped or partly off the
@@ -109,17 +108,9 @@ bool CaptureWindowToPng(Display* display, unsigned long window, const std::strin
       stbi_write_png_to_mem(rgba.data(), width * 4, width, height, 4, &length));
   if (!png || length <= 0)
     return false;
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
-  if (!file)
-    return false;
-  const bool written = std::fwrite(png.get(), 1, static_cast<size_t>(length), file.get()) == static_cast<size_t>(length);
-  // A short write or a failing close (disk full) leaves a broken file: not a saved screenshot.
-  const bool closed = std::fclose(file.release()) == 0;
-  if (!(written && closed)) {
-    std::remove(path.c_str());
-    return false;
-  }
-  return true;
+  // Only a regular file is written: a FIFO at the path must not hold the UI thread.
+  return zib::platform::WriteWholeFile(
+      path, std::string_view(reinterpret_cast<const char*>(png.get()), static_cast<size_t>(length)));
 }
 
 } // namespace iplug::igraphics

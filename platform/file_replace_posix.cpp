@@ -1,31 +1,17 @@
 #include "platform/file_replace.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/posix_file.h"
+
 namespace zib::platform {
-namespace {
-
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t written = write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR)
-        continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<size_t>(written));
-  }
-  return true;
-}
-
-} // namespace
 
 bool ReplaceFile(const std::filesystem::path& target, const std::filesystem::path& temporary,
                  std::string_view bytes) {
-  int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+  // A stale temporary file is not trusted, whatever it is: a new one is made in its place.
+  const int fd = OpenRegularFile(temporary, RegularOpen::Fresh);
   if (fd < 0)
     return false;
   bool written = WriteAll(fd, bytes) && fsync(fd) == 0;
@@ -40,6 +26,19 @@ bool ReplaceFile(const std::filesystem::path& target, const std::filesystem::pat
   if (dir >= 0) {
     fsync(dir);
     close(dir);
+  }
+  return true;
+}
+
+bool WriteWholeFile(const std::filesystem::path& path, std::string_view bytes) {
+  const int fd = OpenRegularFile(path, RegularOpen::Write);
+  if (fd < 0)
+    return false;
+  const bool written = WriteAll(fd, bytes);
+  // A short write or a failing close (disk full) leaves a broken file, which is not kept.
+  if (close(fd) != 0 || !written) {
+    unlink(path.c_str());
+    return false;
   }
   return true;
 }

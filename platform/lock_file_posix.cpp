@@ -1,10 +1,11 @@
 #include "platform/lock_file.h"
 
 #include <cerrno>
-#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/posix_file.h"
 
 namespace zib::platform {
 namespace {
@@ -26,7 +27,8 @@ bool StillNamesLockedFile(int fd, const std::filesystem::path& path) {
 LockFileHandle TryLockFile(const std::filesystem::path& path) {
   // Retried when the name moved on between open and lock; that race is rare and brief.
   for (int attempt = 0; attempt < 8; ++attempt) {
-    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    // Only a regular file is a lock: nothing else at the path can hold the opener.
+    int fd = OpenRegularFile(path, RegularOpen::Lock);
     if (fd < 0)
       return {};
     int locked;
@@ -42,6 +44,19 @@ LockFileHandle TryLockFile(const std::filesystem::path& path) {
     close(fd);
   }
   return {};
+}
+
+bool LockFileHeldElsewhere(const std::filesystem::path& path) {
+  const int fd = OpenRegularFile(path, RegularOpen::ReadNoLink);
+  if (fd < 0)
+    return false;
+  int shared;
+  do {
+    shared = flock(fd, LOCK_SH | LOCK_NB);
+  } while (shared != 0 && errno == EINTR);
+  const bool held = shared != 0 && errno == EWOULDBLOCK;
+  close(fd);
+  return held;
 }
 
 void ReleaseLockFile(LockFileHandle& handle) {

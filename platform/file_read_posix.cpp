@@ -1,24 +1,18 @@
 #include "platform/file_read.h"
 
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/posix_file.h"
 
 namespace zib::platform {
 
 bool ReadRegularFile(const std::filesystem::path& path, size_t limit, std::string& out, bool& truncated) {
   out.clear();
   truncated = false;
-  // O_NONBLOCK so that opening a pipe with no writer returns at once; it is refused below.
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  const int fd = OpenRegularFile(path, RegularOpen::Read);
   if (fd < 0)
     return false;
-  struct stat info {};
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    close(fd);
-    return false;
-  }
   char chunk[4096];
   for (;;) {
     ssize_t got = read(fd, chunk, sizeof chunk);
@@ -38,6 +32,17 @@ bool ReadRegularFile(const std::filesystem::path& path, size_t limit, std::strin
     out.append(chunk, static_cast<size_t>(got));
   }
   close(fd);
+  return true;
+}
+
+bool ReadRegularFileLines(const std::filesystem::path& path, size_t limit, std::string& out) {
+  bool truncated = false;
+  if (!ReadRegularFile(path, limit, out, truncated))
+    return false;
+  if (truncated) {
+    const size_t lastBreak = out.rfind('\n');
+    out.erase(lastBreak == std::string::npos ? 0 : lastBreak + 1);
+  }
   return true;
 }
 
