@@ -1,4 +1,6 @@
 // The engine's life: sharing, construction from the save file, publishing, stopping.
+#include <sys/stat.h>
+
 #include <cstring>
 #include <future>
 #include <set>
@@ -8,6 +10,7 @@
 
 #include "engine/save_file.h"
 #include "engine_fixture.h"
+#include "tests/support/finishes_in_child.h"
 
 namespace {
 
@@ -123,6 +126,41 @@ TEST_F(EngineTest, DestructorSavesOnlyWhenSomethingChanged) {
   EXPECT_TRUE(zib::LoadSave(home.SaveFile(), saved));
   EXPECT_EQ(saved[zib::KeyHighLongCat], 77u);
   EXPECT_EQ(saved[zib::KeyFirstBoot], 39321u);
+}
+
+// FIFOs stand where the engine reads and writes: the engine is made, changed and destroyed
+// in a child process, whose end proves that no open waited on a FIFO.
+TEST_F(EngineTest, DestructionReturnsWhateverLiesInTheDataFolder) {
+  namespace fs = std::filesystem;
+  const char* const everything[] = {"zib-save.txt.tmp", "update.txt.tmp", "zib-save.txt", "update.txt",
+                                    "zib-save.lock"};
+  struct Case {
+    std::vector<std::string> fifos;
+    bool saved; // a lock that is no regular file is no lock: nothing is saved then
+  };
+  const Case cases[] = {
+      {{"zib-save.txt.tmp"}, true}, {{"update.txt.tmp"}, true}, {{"zib-save.txt"}, true},
+      {{"update.txt"}, true},       {{"zib-save.lock"}, false}, {{std::begin(everything), std::end(everything)}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fifos.size() == 1 ? c.fifos[0] : "all of them");
+    fs::remove_all(home.Folder());
+    fs::create_directories(home.Folder());
+    for (const std::string& name : c.fifos)
+      ASSERT_EQ(mkfifo((home.Folder() / name).c_str(), 0600), 0);
+    EXPECT_TRUE(zib::test::FinishesInAChild([this] {
+      Engine engine;
+      Write(engine, zib::KeyHighLongCat, 77);
+      return true; // the destructor, which saves, must come back too
+    }));
+    zib::PersistentValues saved{};
+    EXPECT_EQ(zib::LoadSave(home.SaveFile(), saved), c.saved);
+    EXPECT_EQ(saved[zib::KeyHighLongCat], c.saved ? 77u : 0u);
+    if (c.saved)
+      EXPECT_FALSE(fs::exists(fs::symlink_status(home.Folder() / "zib-save.txt.tmp")));
+    else
+      EXPECT_TRUE(fs::is_fifo(home.LockFile())) << "what is not ours is left alone";
+  }
 }
 
 TEST_F(EngineTest, FinishedFramesArePublishedWhole) {

@@ -184,6 +184,41 @@ TEST_F(SyncTest, FailedWriteIsRetriedAndLosesNothing) {
   EXPECT_EQ(FileValues()[KeyLevel], 3u);
 }
 
+TEST_F(SyncTest, ProgressReachesTheFileALinkedSaveLeadsToAndTheLinkStays) {
+  namespace fs = std::filesystem;
+  const fs::path synced = home.root / "synced" / "zib-save.txt";
+  fs::create_directories(synced.parent_path());
+  fs::create_directories(home.Folder());
+  {
+    PersistentValues values{};
+    values[KeyLevel] = 3;
+    std::ofstream(synced, std::ios::binary) << ComposeSaveText(values);
+  }
+  fs::create_symlink(synced, home.SaveFile());
+  Engine engine;
+  EXPECT_EQ(Value(engine, KeyLevel), 3u); // loaded through the link
+  Write(engine, KeyLevel, 9);
+  Write(engine, KeyXp, 40);
+  ASSERT_TRUE(Sync(engine));
+  EXPECT_TRUE(fs::is_symlink(home.SaveFile()));
+  EXPECT_EQ(fs::read_symlink(home.SaveFile()), synced);
+  PersistentValues target{};
+  ASSERT_TRUE(LoadSave(synced, target));
+  EXPECT_EQ(target[KeyLevel], 9u);
+  EXPECT_EQ(target[KeyXp], 40u);
+  EXPECT_FALSE(fs::exists(home.root / "synced" / "zib-save.txt.tmp"));
+  EXPECT_FALSE(fs::exists(home.root / "synced" / "zib-save.lock"));
+
+  // The lock is still the one beside the link: held there by another process, it keeps the
+  // engine from writing the target.
+  ChildProcess holder({"hold", home.LockFile()});
+  ASSERT_EQ(holder.ReadLine(), "locked");
+  Write(engine, KeyXp, 41);
+  EXPECT_FALSE(Sync(engine));
+  ASSERT_TRUE(LoadSave(synced, target));
+  EXPECT_EQ(target[KeyXp], 40u);
+}
+
 TEST_F(SyncTest, UnreadableFileIsReplacedByTheEngineValues) {
   WriteFile({{KeyLevel, 9}});
   Engine engine; // level 9 loaded

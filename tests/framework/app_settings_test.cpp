@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "framework/app/app_settings.h"
+#include "tests/support/finishes_in_child.h"
+#include "tests/support/temp_data_home.h"
 
 TEST(AppSettingsTest, ReadsKnownKeysAndKeepsDefaultsForTheRest) {
   const iplug::AppSettings s = iplug::ParseAppSettings(
@@ -41,4 +45,37 @@ TEST(AppSettingsTest, FileLivesInTheConfigFolderAndDefaultsWhenAbsent) {
   setenv("HOME", dir.c_str(), 1);
   EXPECT_EQ(iplug::AppSettingsPath("Zib"), (dir / ".config" / "Zib" / "settings.ini").string());
   std::filesystem::remove_all(dir);
+}
+
+TEST(AppSettingsTest, OnlyTheFirstMebibyteOfARegularFileIsRead) {
+  const zib::test::TempDataHome home;
+  const std::filesystem::path path = home.Path() / "settings.ini";
+  const std::string filler = "#" + std::string(iplug::AppSettingsReadLimit - 32, 'x') + "\n";
+  struct Case {
+    const char* name;
+    std::string text;
+    unsigned bufferFrames;
+  };
+  const Case cases[] = {
+      {"a line before the limit", "buffer_frames=512\n" + filler + "buffer_frames=1024\n", 512},
+      {"a line past the limit", filler + std::string(64, '\n') + "buffer_frames=1024\n", 256},
+      // "buffer_frames=102" lies before the limit: a cut line must not count.
+      {"a line cut by the limit", filler + std::string(13, '\n') + "buffer_frames=1024\n", 256},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(path, std::ios::binary) << c.text;
+    EXPECT_EQ(iplug::ReadAppSettings(path.string()).bufferFrames, c.bufferFrames);
+  }
+}
+
+TEST(AppSettingsTest, AnythingButARegularFileGivesTheDefaults) {
+  const zib::test::TempDataHome home;
+  const std::filesystem::path fifo = home.Path() / "fifo.ini";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  // Reading a FIFO nobody writes waits for ever: the child holds the test until its time-out.
+  EXPECT_TRUE(zib::test::FinishesInAChild([&] {
+    return iplug::ReadAppSettings(fifo.string()).sampleRate == 48000 &&
+           iplug::ReadAppSettings(home.Path().string()).sampleRate == 48000;
+  }));
 }

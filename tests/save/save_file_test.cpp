@@ -2,13 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "engine/save_file.h"
 #include "tests/engine/data_home.h"
+#include "tests/support/finishes_in_child.h"
 
 namespace {
 
@@ -194,6 +197,112 @@ TEST_F(SaveFileTest, FailedWriteKeepsTheOldFileWhole) {
   PersistentValues loaded;
   ASSERT_TRUE(LoadSave(home.SaveFile(), loaded));
   EXPECT_EQ(loaded[KeyLevel], 8u);
+}
+
+TEST_F(SaveFileTest, WhateverLiesAtTheTemporaryPathGivesWayToAFreshFile) {
+  namespace fs = std::filesystem;
+  fs::create_directories(home.Folder());
+  const fs::path temporary = TemporaryPathFor(home.SaveFile());
+  const fs::path outside = home.root / "outside.txt";
+  const fs::path nowhere = home.root / "nowhere.txt";
+  std::ofstream(outside) << "someone else's file";
+  struct Case {
+    const char* name;
+    std::function<void()> plant;
+  };
+  const Case cases[] = {
+      {"a FIFO nobody reads", [&] { ASSERT_EQ(mkfifo(temporary.c_str(), 0600), 0); }},
+      {"a link to another file", [&] { fs::create_symlink(outside, temporary); }},
+      {"a dangling link", [&] { fs::create_symlink(nowhere, temporary); }},
+      {"a longer file left by an interrupted write", [&] { std::ofstream(temporary) << std::string(5000, 'x'); }},
+  };
+  uint32_t level = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.plant();
+    PersistentValues pet = StartedPet();
+    pet[KeyLevel] = ++level;
+    // An open that waits on the FIFO never comes back: the child holds the test until its
+    // time-out.
+    EXPECT_TRUE(zib::test::FinishesInAChild([&] { return WriteSave(home.SaveFile(), pet); }));
+    EXPECT_EQ(home.ReadSaveText(), ComposeSaveText(pet));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(temporary)));
+    std::ifstream in(outside);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "someone else's file");
+    EXPECT_FALSE(fs::exists(nowhere));
+  }
+}
+
+TEST_F(SaveFileTest, ThroughASymbolicLinkTheFileItLeadsToIsReplacedAndTheLinkStays) {
+  namespace fs = std::filesystem;
+  const fs::path synced = home.root / "synced";
+  struct Link {
+    fs::path at;
+    fs::path to; // as the link holds it: absolute, or relative to the link's folder
+  };
+  struct Case {
+    const char* name;
+    std::vector<Link> links; // the first one at the save path
+    fs::path file;           // where the progress is expected (or, failing, not to appear)
+    bool existed;            // whether that file holds an older save before the write
+    bool written;
+  };
+  const fs::path save = home.SaveFile();
+  const Case cases[] = {
+      {"absolute target", {{save, synced / "zib-save.txt"}}, synced / "zib-save.txt", true, true},
+      {"relative target", {{save, "../../synced/zib-save.txt"}}, synced / "zib-save.txt", true, true},
+      {"a chain of links, the second relative",
+       {{save, synced / "hop"}, {synced / "hop", "pet.txt"}},
+       synced / "pet.txt",
+       true,
+       true},
+      {"a dangling link into a folder that exists: the target is made",
+       {{save, synced / "new.txt"}},
+       synced / "new.txt",
+       false,
+       true},
+      {"a dangling link into a missing folder: nothing is made",
+       {{save, home.root / "unmounted" / "zib-save.txt"}},
+       home.root / "unmounted" / "zib-save.txt",
+       false,
+       false},
+      {"a loop", {{save, synced / "a"}, {synced / "a", save}}, synced / "a", false, false},
+  };
+  uint32_t level = 10;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(home.root);
+    fs::create_directories(home.Folder());
+    fs::create_directories(synced);
+    const PersistentValues older = StartedPet();
+    if (c.existed) {
+      std::ofstream(c.file, std::ios::binary) << ComposeSaveText(older);
+    }
+    for (const Link& link : c.links)
+      fs::create_symlink(link.to, link.at);
+    PersistentValues pet = StartedPet();
+    pet[KeyLevel] = ++level;
+
+    EXPECT_EQ(WriteSave(save, pet), c.written);
+    for (const Link& link : c.links) {
+      EXPECT_TRUE(fs::is_symlink(link.at)) << link.at;
+      EXPECT_EQ(fs::read_symlink(link.at), link.to) << link.at;
+    }
+    if (c.written) {
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(c.file)));
+      std::ifstream in(c.file, std::ios::binary);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), ComposeSaveText(pet));
+      PersistentValues loaded;
+      ASSERT_TRUE(LoadSave(save, loaded)); // read through the link
+      EXPECT_EQ(loaded, pet);
+    } else if (c.links.size() == 1) {
+      EXPECT_FALSE(fs::exists(c.file.parent_path())) << "no folder is made at a missing target";
+    }
+    // No temporary file stays behind, beside the link or beside the target.
+    for (const fs::path& folder : {home.Folder(), synced})
+      for (const auto& entry : fs::directory_iterator(folder))
+        EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+  }
 }
 
 TEST_F(SaveFileTest, FolderThatCannotBeMadeFailsTheWrite) {

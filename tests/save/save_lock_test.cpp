@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <sys/stat.h>
 #include <thread>
@@ -84,6 +85,45 @@ TEST_F(SaveLockTest, TwoHoldersInOneProcessExcludeEachOther) {
   second = zib::platform::TryLockFile(home.LockFile());
   EXPECT_TRUE(second.Valid());
   zib::platform::ReleaseLockFile(second);
+}
+
+TEST_F(SaveLockTest, OnlyARegularFileIsTakenForTheLockAndOthersAreLeftAlone) {
+  namespace fs = std::filesystem;
+  const fs::path other = home.root / "other.txt";
+  std::ofstream(other) << "not a lock";
+  struct Case {
+    const char* name;
+    std::function<void()> plant;
+    fs::file_type type;
+  };
+  const Case cases[] = {
+      {"a FIFO", [&] { ASSERT_EQ(mkfifo(home.LockFile().c_str(), 0600), 0); }, fs::file_type::fifo},
+      {"a link to another file", [&] { fs::create_symlink(other, home.LockFile()); }, fs::file_type::symlink},
+      {"a folder", [&] { fs::create_directory(home.LockFile()); }, fs::file_type::directory},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.plant();
+    zib::platform::LockFileHandle handle = zib::platform::TryLockFile(home.LockFile());
+    EXPECT_FALSE(handle.Valid());
+    zib::platform::ReleaseLockFile(handle);
+    EXPECT_FALSE(zib::platform::LockFileHeldElsewhere(home.LockFile()));
+    EXPECT_EQ(fs::symlink_status(home.LockFile()).type(), c.type);
+    fs::remove(home.LockFile());
+  }
+  std::ifstream in(other);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not a lock");
+}
+
+TEST_F(SaveLockTest, HeldElsewhereIsSeenWithoutTakingTheLock) {
+  EXPECT_FALSE(zib::platform::LockFileHeldElsewhere(home.LockFile())); // no file
+  EXPECT_FALSE(std::filesystem::exists(home.LockFile()));               // and none made
+  auto child = ChildHolding();
+  EXPECT_TRUE(zib::platform::LockFileHeldElsewhere(home.LockFile()));
+  child->CloseInput();
+  EXPECT_EQ(child->Wait(), 0);
+  std::ofstream(home.LockFile()) << "left by a power cut";
+  EXPECT_FALSE(zib::platform::LockFileHeldElsewhere(home.LockFile()));
 }
 
 TEST_F(SaveLockTest, MissingFolderIsNoLock) {

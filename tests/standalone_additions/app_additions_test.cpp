@@ -2,6 +2,7 @@
 // screenshot, Save Screenshot with its messages answered through xdotool, the second start,
 // and the start-up failure report.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cctype>
@@ -243,6 +244,38 @@ TEST_F(AppAdditions, ScreenshotIntoAMissingFolderEndsNormallyWithoutAFile) {
   EXPECT_FALSE(fs::exists(shot));
   EXPECT_FALSE(fs::exists(home.Path() / "missing"));
   EXPECT_EQ(ReadFile(log), "") << "no message";
+}
+
+TEST_F(AppAdditions, FifosAtItsFilesHoldNeitherTheStartNorTheEnd) {
+  // The settings file and the files of the data folder are FIFOs that nobody else opens.
+  const fs::path settings = home.Path() / "config" / "Zib" / "settings.ini";
+  const fs::path data = home.Path() / "data" / "Brimvale" / "Zib";
+  fs::remove(settings);
+  ASSERT_EQ(mkfifo(settings.c_str(), 0600), 0);
+  fs::create_directories(data);
+  for (const char* name : {"zib-save.txt", "zib-save.txt.tmp", "update.txt", "update.txt.tmp"})
+    ASSERT_EQ(mkfifo((data / name).c_str(), 0600), 0) << name;
+  const fs::path shot = home.Path() / "shot.png";
+  ASSERT_TRUE(StartApp({"--screenshot", shot.string()}, app, log));
+  ASSERT_TRUE(ExitedWith(app.Wait(std::chrono::milliseconds(60000)), 0)) << ReadFile(log);
+  Rgba image;
+  ASSERT_TRUE(LoadPng(shot, image)) << ReadFile(log);
+  EXPECT_EQ(image.width, EditorWidth);
+  EXPECT_TRUE(fs::is_fifo(settings)) << "settings are only read";
+  // The game's first values were saved at the end, past the stale FIFO in the way.
+  EXPECT_TRUE(fs::is_regular_file(data / "zib-save.txt"));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(data / "zib-save.txt.tmp")));
+
+  // A FIFO where the screenshot goes is no file to write: the run ends as after a failed
+  // capture, and the FIFO stays.
+  const fs::path pipe = home.Path() / "pipe.png";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  zib::test::ChildProcess second;
+  const fs::path secondLog = home.Path() / "second.log";
+  ASSERT_TRUE(StartApp({"--screenshot", pipe.string()}, second, secondLog));
+  EXPECT_TRUE(ExitedWith(second.Wait(std::chrono::milliseconds(60000)), 0)) << ReadFile(secondLog);
+  EXPECT_TRUE(fs::is_fifo(pipe));
+  EXPECT_EQ(ReadFile(secondLog), "");
 }
 
 TEST_F(AppAdditions, SaveScreenshotWritesTheTemporaryFolderAndAsksWhetherToOpenIt) {

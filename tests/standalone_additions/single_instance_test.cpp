@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -96,6 +97,16 @@ TEST_F(SingleInstance, WithNoFolderForTheLockTheProgramRunsUnguarded) {
   const SingleInstanceGuard second("Zib");
   EXPECT_TRUE(first.IsFirst());
   EXPECT_TRUE(second.IsFirst());
+}
+
+TEST_F(SingleInstance, AFifoAtTheLockIsNoLockAndIsLeftAlone) {
+  const std::filesystem::path lock = home.Path() / "Zib-_91.lock";
+  ASSERT_EQ(mkfifo(lock.c_str(), 0600), 0);
+  {
+    const SingleInstanceGuard first("Zib");
+    EXPECT_TRUE(first.IsFirst()); // no lock to be had: the program runs unguarded
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(lock)) << "what is not ours is not removed";
 }
 
 } // namespace

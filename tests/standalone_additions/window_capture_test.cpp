@@ -1,6 +1,9 @@
 // CaptureWindowToPng against a real X server: the pixels that reach the file, and every way
 // it can fail without ending the program.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -101,6 +104,20 @@ TEST_F(WindowCapture, ReplacesAnExistingFile) {
   EXPECT_LT(std::filesystem::file_size(path), 1u << 20);
   int width = 0, height = 0, channels = 0;
   EXPECT_TRUE(stbi_info(path.c_str(), &width, &height, &channels));
+}
+
+TEST_F(WindowCapture, WritesOnlyARegularFile) {
+  const Window w = PaintedWindow();
+  const std::filesystem::path pipe = home.Path() / "pipe.png";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  // With a reader there, a writer that took the FIFO for a file would not even wait.
+  const int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  EXPECT_FALSE(CaptureWindowToPng(display, w, pipe.string()));
+  char byte = 0;
+  EXPECT_EQ(read(reader, &byte, 1), 0) << "bytes went into the FIFO";
+  close(reader);
+  EXPECT_TRUE(std::filesystem::is_fifo(pipe)) << "what is not ours is not removed";
 }
 
 TEST_F(WindowCapture, FailsWithoutEndingTheProgram) {

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 
 #include "engine/update_cache.h"
+#include "tests/support/finishes_in_child.h"
 #include "update_test_support.h"
 
 namespace zib {
@@ -109,6 +111,37 @@ TEST(UpdateCache, PipeAtThePathIsNotRead) {
   const auto path = folder.path / "update.txt";
   ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
   ExpectCache(ReadUpdateCache(path), 0, 0, "", ""); // returns instead of waiting for a writer
+}
+
+TEST(UpdateCache, WhateverLiesAtTheSiblingGivesWayToAFreshFile) {
+  test::TempFolder folder;
+  const auto path = folder.path / "update.txt";
+  const std::filesystem::path sibling = path.string() + ".tmp";
+  const auto outside = folder.path / "outside.txt";
+  WriteWholeFile(outside, "someone else's file");
+  struct Case {
+    const char* name;
+    std::function<void()> plant;
+  };
+  const Case cases[] = {
+      {"a FIFO nobody reads", [&] { ASSERT_EQ(mkfifo(sibling.c_str(), 0600), 0); }},
+      {"a link to another file", [&] { std::filesystem::create_symlink(outside, sibling); }},
+  };
+  int32_t check = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.plant();
+    ++check;
+    // An open that waits on the FIFO never comes back: the child holds the test until its
+    // time-out.
+    EXPECT_TRUE(test::FinishesInAChild([&] {
+      WriteUpdateCache(path, {check, check, "1.2.0", "https://x/"});
+      return true;
+    }));
+    ExpectCache(ReadUpdateCache(path), check, check, "1.2.0", "https://x/");
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(sibling)));
+    EXPECT_EQ(ReadWholeFile(outside), "someone else's file");
+  }
 }
 
 TEST(UpdateCache, FolderThatCannotBeCreatedIsSilent) {

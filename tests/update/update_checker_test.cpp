@@ -307,6 +307,22 @@ TEST_F(Checker, CacheDeletedWhileRunningPublishesEmptyAndFetchesAgain) {
   EXPECT_EQ(cache.version, "");
 }
 
+TEST_F(Checker, FifoAtTheSiblingHoldsNeitherTheLooksNorTheDestructor) {
+  const std::filesystem::path sibling = cachePath.string() + ".tmp";
+  ASSERT_EQ(mkfifo(sibling.c_str(), 0600), 0);
+  Looks looks;
+  auto checker = Start(Settings(ReplyTarget(200, GoodFeed), looks));
+  // An update thread stuck opening the FIFO never ends a look, and its destructor never
+  // returns: ctest's time-out then ends the test.
+  ASSERT_TRUE(WaitForLooks(looks, 2));
+  checker.reset();
+  const UpdateCache cache = ReadUpdateCache(cachePath);
+  EXPECT_EQ(cache.lastCheck, CutToInt32(clock));
+  EXPECT_EQ(cache.version, "1.2.0");
+  EXPECT_EQ(server.RequestCount(), 1u);
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(sibling)));
+}
+
 TEST_F(Checker, HostileCacheFileIsReadAndReplaced) {
   std::string junk;
   for (int i = 0; i < 200000; ++i)
