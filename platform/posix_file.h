@@ -10,10 +10,10 @@
 namespace zib::platform {
 
 enum class RegularOpen {
-  Read,      // an existing file, read only; links are followed
+  Read,       // an existing file, read only; links are followed
   ReadNoLink, // an existing file, read only; a link at the path is refused
-  Lock,      // read and write, made (mode 0600) when missing; a link at the path is refused
-  Write,     // write only, made (mode 0644) when missing, else emptied; links are followed
+  Lock,       // read and write, made (mode 0600) when missing; a link at the path is refused
+  Write,      // write only, made (mode 0644) when missing, else emptied; links are followed
   // Write only, always a file of our own making (mode 0644): whatever stands at the path, a
   // link, a FIFO or a stale file, is removed first and the file is created exclusively. A
   // folder at the path stays and fails the open.

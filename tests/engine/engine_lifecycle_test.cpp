@@ -139,8 +139,9 @@ TEST_F(EngineTest, DestructionReturnsWhateverLiesInTheDataFolder) {
     bool saved; // a lock that is no regular file is no lock: nothing is saved then
   };
   const Case cases[] = {
-      {{"zib-save.txt.tmp"}, true}, {{"update.txt.tmp"}, true}, {{"zib-save.txt"}, true},
-      {{"update.txt"}, true},       {{"zib-save.lock"}, false}, {{std::begin(everything), std::end(everything)}, false},
+      {{"zib-save.txt.tmp"}, true}, {{"update.txt.tmp"}, true},
+      {{"zib-save.txt"}, true},     {{"update.txt"}, true},
+      {{"zib-save.lock"}, false},   {{std::begin(everything), std::end(everything)}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fifos.size() == 1 ? c.fifos[0] : "all of them");

@@ -214,7 +214,8 @@ TEST_F(SaveFileTest, WhateverLiesAtTheTemporaryPathGivesWayToAFreshFile) {
       {"a FIFO nobody reads", [&] { ASSERT_EQ(mkfifo(temporary.c_str(), 0600), 0); }},
       {"a link to another file", [&] { fs::create_symlink(outside, temporary); }},
       {"a dangling link", [&] { fs::create_symlink(nowhere, temporary); }},
-      {"a longer file left by an interrupted write", [&] { std::ofstream(temporary) << std::string(5000, 'x'); }},
+      {"a longer file left by an interrupted write",
+       [&] { std::ofstream(temporary) << std::string(5000, 'x'); }},
   };
   uint32_t level = 0;
   for (const Case& c : cases) {

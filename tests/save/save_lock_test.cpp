@@ -117,7 +117,7 @@ TEST_F(SaveLockTest, OnlyARegularFileIsTakenForTheLockAndOthersAreLeftAlone) {
 
 TEST_F(SaveLockTest, HeldElsewhereIsSeenWithoutTakingTheLock) {
   EXPECT_FALSE(zib::platform::LockFileHeldElsewhere(home.LockFile())); // no file
-  EXPECT_FALSE(std::filesystem::exists(home.LockFile()));               // and none made
+  EXPECT_FALSE(std::filesystem::exists(home.LockFile()));              // and none made
   auto child = ChildHolding();
   EXPECT_TRUE(zib::platform::LockFileHeldElsewhere(home.LockFile()));
   child->CloseInput();
