@@ -11,6 +11,6 @@ sanitize="${ZIB_SANITIZE:-}"
 dir="build-test${sanitize:+-$sanitize}"
 type="${ZIB_BUILD_TYPE:-RelWithDebInfo}"
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" -DZIB_SANITIZE="$sanitize" \
-  -DZIB_VERSION_FEED_URL=https://127.0.0.1:9/zib/version.json
+  -DZIB_WARNINGS_AS_ERRORS=ON -DZIB_VERSION_FEED_URL=https://127.0.0.1:9/zib/version.json
 cmake --build "$dir" -j "$(nproc)"
 ctest --test-dir "$dir" --output-on-failure -j "$(( $(nproc) < 8 ? $(nproc) : 8 ))" --timeout 600 "$@"

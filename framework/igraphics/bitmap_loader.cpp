@@ -18,7 +18,10 @@ std::string ScaledName(const std::string& name, int scale) {
   if (scale <= 1)
     return name;
   const size_t dot = name.find_last_of('.');
-  const std::string suffix = "@" + std::to_string(scale) + "x";
+  // Appended piece by piece: GCC 12 at -O3 takes "@" + std::string for an overlapping copy.
+  std::string suffix(1, '@');
+  suffix += std::to_string(scale);
+  suffix += 'x';
   return dot == std::string::npos ? name + suffix : name.substr(0, dot) + suffix + name.substr(dot);
 }
 

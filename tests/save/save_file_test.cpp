@@ -141,7 +141,10 @@ TEST_F(SaveFileTest, BadFilesLoadWhatTheyCan) {
     c = static_cast<char>(random());
   // A valid line that starts exactly at the read limit lies past what is read, and one that
   // straddles it is cut: neither may store a wrong, shortened value.
-  std::string padding = "#" + std::string(SaveFileReadLimit - 9, 'p') + "\n"; // ends 7 bytes short
+  // Built by appending, since GCC 12 at -O3 takes "#" + std::string for an overlapping copy.
+  std::string padding(1, '#');
+  padding.append(SaveFileReadLimit - 9, 'p');
+  padding += '\n'; // ends 7 bytes short
   std::string straddling = padding + "level=12\nxp=5\n";                      // "level=1" before the limit
   struct Case {
     const char* name;

@@ -642,7 +642,7 @@ void Guitar(cairo_t* cr) {
 }
 
 bool Render(const std::function<void(cairo_t*)>& draw, int scale, const std::string& path) {
-  int w = int(Width) * scale, h = scale == 1 ? 711 : 1421;
+  int w = int(Width) * scale, h = scale == 1 ? int(Height) : int(Height) * 2 - 1;
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
   cairo_t* cr = cairo_create(surface);
   // One uniform scale keeps circles round; the 2x face drops the last half row below the body.
