@@ -71,8 +71,19 @@ bool ConfigureFeedRequest(const CurlFunctions& api, CURL* curl, const std::strin
   return ok;
 }
 
+// The texts go into the line-based update cache: a control character (a line break above all)
+// would let the feed add lines of its own there.
+bool HoldsControlCharacter(const std::string& text) {
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F)
+      return true;
+  }
+  return false;
+}
+
 // The body must be one JSON object (white space around it, no comments) with a string
-// "version" and, when present, a string "url".
+// "version" and, when present, a string "url", neither holding a control character.
 bool ReadFeedBody(const std::string& body, std::string& version, std::string& releaseUrl) {
   // nlohmann-json stops at a NUL byte as at the end of input, which would let text after it
   // pass; no JSON text holds a raw NUL, so such a body is refused outright.
@@ -85,7 +96,7 @@ bool ReadFeedBody(const std::string& body, std::string& version, std::string& re
       return false;
     version = feed.at("version").get<std::string>();
     releaseUrl = feed.value("url", std::string());
-    return true;
+    return !HoldsControlCharacter(version) && !HoldsControlCharacter(releaseUrl);
   } catch (const std::exception&) {
     return false;
   }

@@ -249,6 +249,36 @@ TEST_F(Checker, FeedWithoutUrlRecordsAnEmptyUrl) {
   EXPECT_EQ(checker->LatestVersion(), "");
 }
 
+// A feed text with a line break or another control character must not reach the line-based
+// cache: such a feed is refused like any invalid one, and only the attempt is recorded.
+TEST_F(Checker, FeedWithControlCharactersAddsNoLinesToTheCache) {
+  const char* const feeds[] = {
+      R"({"version":"1.2.0\r\nlast_check=2147483647","url":"https://brimvale.example/zib/1.2.0"})",
+      R"({"version":"1.2.0","url":"https://brimvale.example/zib/1.2.0\nversion=9.9.9"})",
+      R"({"version":"1.2.0\u001elast_check=2147483647"})",
+      "{\"version\":\"1.2.0\x7F\"}",
+  };
+  for (const char* feed : feeds) {
+    SCOPED_TRACE(feed);
+    const int64_t t0 = clock;
+    WriteCache(t0 - 2 * Day, t0 - 2 * Day, "1.1.0", "https://x/");
+    const size_t requestsBefore = server.RequestCount();
+    Looks looks;
+    UpdateCheckerSettings settings = Settings(ReplyTarget(200, feed), looks);
+    settings.lookIntervalMs = LookIntervalMs; // one look only
+    auto checker = Start(settings);
+    ASSERT_TRUE(WaitForLooks(looks, 1));
+    EXPECT_EQ(checker->LatestVersion(), "1.1.0");
+    checker.reset();
+    EXPECT_EQ(server.RequestCount() - requestsBefore, 1u);
+    // The whole file, byte for byte: the four lines of a failed attempt and nothing more.
+    EXPECT_EQ(ReadWholeFile(cachePath), "last_check=" + std::to_string(CutToInt32(t0 - 2 * Day)) +
+                                            "\r\nlast_attempt=" + std::to_string(CutToInt32(t0)) +
+                                            "\r\nversion=1.1.0\r\nurl=https://x/\r\n");
+    clock += Day;
+  }
+}
+
 TEST_F(Checker, UnwritableFolderFetchesAtEveryLook) {
   test::WriteWholeFile(folder.path / "file", "not a folder");
   cachePath = folder.path / "file" / "update.txt";

@@ -81,6 +81,21 @@ TEST_F(VersionFeed, JsonRules) {
       {"", Stage::Json, nullptr, nullptr},
       {"\xEF\xBB\xBF{\"version\":\"1.2.0\"}", Stage::Read, "1.2.0", ""}, // a BOM is skipped
       {"{\"version\":\"\xFF\xFE\"}", Stage::Json, nullptr, nullptr},     // not UTF-8
+      // The texts become lines of the update cache: no control character may pass, whether
+      // escaped or raw (a raw one is already bad JSON), in either text.
+      {R"({"version":"1.2.0\nlast_check=2147483647"})", Stage::Json, nullptr, nullptr},
+      {R"({"version":"1.2.0","url":"https://x/\r\nversion=9.9"})", Stage::Json, nullptr, nullptr},
+      {R"({"version":"1.2.0\r"})", Stage::Json, nullptr, nullptr},
+      {R"({"version":"1.2.0\t"})", Stage::Json, nullptr, nullptr},
+      {R"({"version":"1.2.0\u0000"})", Stage::Json, nullptr, nullptr},
+      {R"({"version":"\u0001"})", Stage::Json, nullptr, nullptr},
+      {R"({"version":"1.2.0","url":"https://x/\u001f"})", Stage::Json, nullptr, nullptr},
+      {R"({"version":"1.2.0\u007f"})", Stage::Json, nullptr, nullptr},
+      {R"({"version":"1.2.0","url":"\u007f"})", Stage::Json, nullptr, nullptr},
+      {"{\"version\":\"1.2.0\n\"}", Stage::Json, nullptr, nullptr},
+      {"{\"version\":\"1.2.0\x7F\"}", Stage::Json, nullptr, nullptr}, // raw DEL is good JSON
+      // Space, tilde and everything above the control range pass.
+      {R"({"version":"1.2 0~","url":"https://x/a b~\u0080"})", Stage::Read, "1.2 0~", "https://x/a b~\xC2\x80"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.body);
