@@ -2,8 +2,8 @@
 
 namespace iplug {
 
-IPlugAPP::IPlugAPP(const PluginConfig& config, const InstanceInfo& host)
-    : IPlugProcessor(config), appHost(host) {}
+// The host is the one that creates the instance; the processor itself needs nothing of it.
+IPlugAPP::IPlugAPP(const PluginConfig& config, const InstanceInfo&) : IPlugProcessor(config) {}
 
 IPlugAPP::~IPlugAPP() = default;
 

@@ -15,9 +15,6 @@ public:
   // Thread: UI.
   IPlugAPP(const PluginConfig& config, const InstanceInfo& host);
   ~IPlugAPP() override;
-
-private:
-  IPlugAPPHost* appHost;
 };
 
 } // namespace iplug
