@@ -96,8 +96,9 @@ tresult IPlugVST3::initialize(FUnknown* context) {
 }
 
 tresult IPlugVST3::terminate() {
-  if (active)
+  if (active.load())
     setActive(false);
+  processing.store(false); // an instance initialised again starts from the beginning
   if (componentHandler) {
     componentHandler->release();
     componentHandler = nullptr;
@@ -140,15 +141,22 @@ tresult IPlugVST3::activateBus(MediaType type, BusDirection dir, int32 index, TB
 }
 
 tresult IPlugVST3::setActive(TBool state) {
-  if (state && !active)
+  // The processing flag stays as it is: a host may call setProcessing before setActive, or
+  // deactivate and activate again without calling it in between.
+  if (!state) {
+    active.store(false);
+    return kResultOk;
+  }
+  if (!active.load()) {
     Reset(GetSampleRate()); // the rate from setupProcessing; OnReset clears the measurement
-  active = state != 0;
+    active.store(true);     // after the reset, which the audio thread then sees done
+  }
   return kResultOk;
 }
 
 tresult IPlugVST3::setBusArrangements(SpeakerArrangement* inputs, int32 numIns, SpeakerArrangement* outputs,
                                       int32 numOuts) {
-  if (active || numIns != getBusCount(kAudio, kInput) || numOuts != getBusCount(kAudio, kOutput))
+  if (active.load() || numIns != getBusCount(kAudio, kInput) || numOuts != getBusCount(kAudio, kOutput))
     return kResultFalse;
   const int in = numIns ? (inputs ? ChannelsOf(inputs[0]) : -1) : 0;
   const int out = numOuts ? (outputs ? ChannelsOf(outputs[0]) : -1) : 0;
@@ -225,6 +233,21 @@ void IPlugVST3::PassThrough(ProcessData& data, int nIn, int nOut) {
   }
 }
 
+// Each output channel carries the input channel that the processor and PassThrough copy into
+// it (the last input for outputs beyond the inputs), so it is silent exactly when that input
+// is; with no input every output is silent.
+void IPlugVST3::FollowInputSilence(ProcessData& data, int nIn, int nOut) {
+  if (data.numOutputs < 1 || !data.outputs)
+    return;
+  const uint64 inFlags = nIn > 0 ? data.inputs[0].silenceFlags : 0;
+  uint64 outFlags = 0;
+  for (int c = 0; c < nOut; ++c) {
+    if (nIn == 0 || ((inFlags >> std::min(c, nIn - 1)) & 1) != 0)
+      outFlags |= uint64{1} << c;
+  }
+  data.outputs[0].silenceFlags = outFlags;
+}
+
 tresult IPlugVST3::process(ProcessData& data) {
   ReadParameterChanges(data.inputParameterChanges);
   if (data.processContext) {
@@ -232,9 +255,11 @@ tresult IPlugVST3::process(ProcessData& data) {
     SetTransportState(
         TransportState{(state & ProcessContext::kPlaying) != 0, (state & ProcessContext::kRecording) != 0});
   }
-  // A call without audio only carries parameter changes.
+  // A call without audio only carries parameter changes; hosts flush them in any state.
   if (data.numSamples <= 0 || (data.numInputs == 0 && data.numOutputs == 0))
     return kResultOk;
+  if (!active.load() || !processing.load())
+    return kNotInitialized; // audio outside setActive(true) and setProcessing(true) is refused
   if (data.symbolicSampleSize != kSample32 && data.symbolicSampleSize != kSample64)
     return kInvalidArgument;
 
@@ -245,8 +270,7 @@ tresult IPlugVST3::process(ProcessData& data) {
   };
   const int nIn = channels(data.inputs, data.numInputs);
   const int nOut = channels(data.outputs, data.numOutputs);
-  if (data.numOutputs > 0 && data.outputs)
-    data.outputs[0].silenceFlags = 0;
+  FollowInputSilence(data, nIn, nOut);
 
   if (IsBypassed()) {
     PassThrough(data, nIn, nOut);

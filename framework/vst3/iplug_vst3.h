@@ -125,12 +125,16 @@ private:
   // Thread: audio.
   void ReadParameterChanges(vst3::IParameterChanges* changes);
   void PassThrough(vst3::ProcessData& data, int nIn, int nOut);
+  static void FollowInputSilence(vst3::ProcessData& data, int nIn, int nOut);
 
   std::atomic<vst3::uint32> refCount{1};
   vst3::FUnknown* hostContext = nullptr;
   vst3::IComponentHandler* componentHandler = nullptr;
   bool initialized = false;
-  bool active = false;
+  // Audio is processed only while both are set, whichever of setActive and setProcessing came
+  // first (hosts differ). Thread: active is written on the UI thread, processing on either;
+  // process reads both.
+  std::atomic<bool> active{false};
   std::atomic<bool> processing{false};
   // Thread: audio writes from parameter changes, UI from the controller; relaxed is enough,
   // the flag orders nothing else.
