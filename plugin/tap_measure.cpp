@@ -22,7 +22,7 @@ static_assert((RingSize & RingMask) == 0, "the ring is indexed with a mask");
 // Frames per slice. The peaks and ring samples of a slice are computed four frames at a time;
 // the peaks wait on the stack for the envelope, whose recurrence runs frame by frame. A slice
 // never wraps the ring, so its samples go to consecutive slots.
-constexpr int SliceFrames = 256;
+constexpr int SliceFrames = 512;
 
 // Channel counts with a loop of their own; others take the frame-by-frame loop.
 constexpr int AnyChannels = -1;
@@ -156,18 +156,39 @@ float Envelope(const float* peak, int frames, float e, EnvelopeCoeffs k) {
   const __m128 release = _mm_set_ss(k.release);
   const __m128 either = _mm_xor_ps(_mm_set_ss(k.attack), release);
   __m128 ev = _mm_set_ss(e);
+#if defined(__GNUC__)
+  // The same steps with the peak read from memory by each instruction that needs it: a
+  // compiler keeps it in a register of its own, one instruction more per frame.
+  const auto step = [&](const float* p) {
+    __m128 mask;
+    asm("movaps %[e], %[m]\n\t"
+        "cmpltss %[c], %[m]\n\t" // c > e; false when either is not a number
+        "subss %[c], %[e]\n\t"
+        "andps %[either], %[m]\n\t"
+        "xorps %[release], %[m]\n\t"
+        "mulss %[m], %[e]\n\t"
+        "addss %[c], %[e]"
+        : [e] "+x"(ev), [m] "=&x"(mask)
+        : [c] "m"(*p), [either] "x"(either), [release] "x"(release));
+  };
+#else
   const auto step = [&](const float* p) {
     const __m128 c = _mm_load_ss(p);
     const __m128 rises = _mm_cmplt_ss(ev, c); // c > e; false when either is not a number
     const __m128 coeff = _mm_xor_ps(_mm_and_ps(rises, either), release);
     ev = _mm_add_ss(_mm_mul_ss(_mm_sub_ss(ev, c), coeff), c);
   };
+#endif
   int i = 0;
-  for (; i + 4 <= frames; i += 4) {
+  for (; i + 8 <= frames; i += 8) {
     step(peak + i);
     step(peak + i + 1);
     step(peak + i + 2);
     step(peak + i + 3);
+    step(peak + i + 4);
+    step(peak + i + 5);
+    step(peak + i + 6);
+    step(peak + i + 7);
   }
   for (; i < frames; ++i)
     step(peak + i);
