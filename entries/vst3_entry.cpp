@@ -19,22 +19,11 @@ namespace {
 
 using namespace vst3;
 
-// The SDK's COM-compatible byte order: the first word least significant byte first, the second
-// word's halves each least significant byte first, the last two words most significant first.
-constexpr Uid ComClassId(uint32 w1, uint32 w2, uint32 w3, uint32 w4) {
-  const uint8 b[16] = {uint8(w1),       uint8(w1 >> 8),  uint8(w1 >> 16), uint8(w1 >> 24),
-                       uint8(w2 >> 16), uint8(w2 >> 24), uint8(w2),       uint8(w2 >> 8),
-                       uint8(w3 >> 24), uint8(w3 >> 16), uint8(w3 >> 8),  uint8(w3),
-                       uint8(w4 >> 24), uint8(w4 >> 16), uint8(w4 >> 8),  uint8(w4)};
-  Uid uid{};
-  for (int i = 0; i < 16; ++i)
-    uid.bytes[i] = static_cast<char>(b[i]);
-  return uid;
-}
-
-constexpr Uid ZibClassId = ComClassId(zib::Vst3ClassIdWord1, zib::Vst3ClassIdWord2,
-                                      static_cast<uint32>(iplug::FourCharCode(zib::MakerCode)),
-                                      static_cast<uint32>(iplug::FourCharCode(zib::PluginCode)));
+// Laid out as the platform's SDK lays out these four words (Uid::FromWords), so hosts show
+// the same class ID on every platform.
+constexpr Uid ZibClassId = Uid::FromWords(zib::Vst3ClassIdWord1, zib::Vst3ClassIdWord2,
+                                          static_cast<uint32>(iplug::FourCharCode(zib::MakerCode)),
+                                          static_cast<uint32>(iplug::FourCharCode(zib::PluginCode)));
 
 PluginFactory* gFactory = nullptr; // the module's one factory while the host holds it
 int32 gModuleCount = 0;            // InitDll/ModuleEntry minus ExitDll/ModuleExit

@@ -36,18 +36,42 @@ constexpr tresult kInternalError = 4;
 constexpr tresult kNotInitialized = 5;
 constexpr tresult kOutOfMemory = 6;
 
-// A 16-byte identifier. On Linux interface identifiers lie with each of their four 32-bit
-// words most significant byte first.
+// A 16-byte identifier given as four 32-bit words, laid out as the SDK lays out the same words
+// on each platform. Windows keeps the COM GUID layout: the first word least significant byte
+// first, each half of the second word least significant byte first, the last two words most
+// significant byte first. Everywhere else each word lies most significant byte first. Hosts
+// show an identifier as the four words in hexadecimal on either platform, so one identifier
+// reads the same on both. Interface and class identifiers alike take their layout from here.
 struct Uid {
   char bytes[16];
 
   static constexpr Uid FromWords(uint32 w1, uint32 w2, uint32 w3, uint32 w4) {
-    Uid uid{};
+#ifdef _WIN32
+    return ComLayout(w1, w2, w3, w4);
+#else
+    return WordLayout(w1, w2, w3, w4);
+#endif
+  }
+
+  // The two layouts by name, for the tests that pin them on any platform.
+  static constexpr Uid WordLayout(uint32 w1, uint32 w2, uint32 w3, uint32 w4) {
     const uint32 words[4] = {w1, w2, w3, w4};
+    Uid uid{};
     for (int w = 0; w < 4; ++w) {
       for (int b = 0; b < 4; ++b)
         uid.bytes[w * 4 + b] = static_cast<char>((words[w] >> (24 - 8 * b)) & 0xFF);
     }
+    return uid;
+  }
+  static constexpr Uid ComLayout(uint32 w1, uint32 w2, uint32 w3, uint32 w4) {
+    Uid uid = WordLayout(w1, w2, w3, w4);
+    const Uid plain = uid;
+    for (int b = 0; b < 4; ++b) // the first word reversed
+      uid.bytes[b] = plain.bytes[3 - b];
+    uid.bytes[4] = plain.bytes[5]; // each half of the second word reversed
+    uid.bytes[5] = plain.bytes[4];
+    uid.bytes[6] = plain.bytes[7];
+    uid.bytes[7] = plain.bytes[6];
     return uid;
   }
 

@@ -56,12 +56,25 @@ TEST_F(Vst3ModuleTest, ClassInformationInEveryForm) {
   Ptr<IPluginFactory> factory(vst.getFactory());
   ASSERT_TRUE(factory);
   ASSERT_EQ(factory->countClasses(), 1);
-  const unsigned char expectedId[16] = {0x0D, 0xE7, 0xAE, 0xF2, 0xDE, 0x00, 0x4E, 0x4F,
+  // Each of the four words most significant byte first, as the SDK lays them out on Linux; a
+  // Linux host shows the bytes in this order, the same text a Windows host shows for the COM
+  // layout of the Windows build.
+  const unsigned char expectedId[16] = {0xF2, 0xAE, 0xE7, 0x0D, 0x00, 0xDE, 0x4F, 0x4E,
                                         'B',  'm',  'V',  'l',  'Z',  'i',  'b',  'p'};
+  auto shown = [](const char* cid) {
+    std::string text;
+    for (int i = 0; i < 16; ++i) {
+      char hex[3];
+      std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned char>(cid[i]));
+      text += hex;
+    }
+    return text;
+  };
 
   PClassInfo basic;
   ASSERT_EQ(factory->getClassInfo(0, &basic), kResultOk);
   EXPECT_EQ(std::memcmp(basic.cid, expectedId, 16), 0);
+  EXPECT_EQ(shown(basic.cid), "F2AEE70D00DE4F4E426D566C5A696270");
   EXPECT_EQ(basic.cardinality, 2147483647);
   EXPECT_STREQ(basic.category, "Audio Module Class");
   EXPECT_STREQ(basic.name, "Zib");
