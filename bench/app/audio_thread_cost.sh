@@ -57,8 +57,9 @@ inclusive() { # the inclusive count of the first function matching $1
 }
 total="$(inclusive 'RtApiJack::callbackEvent')"
 ours="$(inclusive 'IPlugAPPHost::AudioCallback')"
-calls="$(callgrind_annotate --inclusive=yes --tree=caller "$best" 2>/dev/null |
-  awk '/\* .*RtApiJack::callbackEvent/ { found = 1 } found && /\(([0-9,]+)x\)/ { match($0, /\(([0-9,]+)x\)/, m); gsub(",", "", m[1]); print m[1]; exit }' || true)"
+# How often the callback ran: the call count on its caller line in the call tree.
+calls="$(callgrind_annotate --tree=caller "$best" 2>/dev/null | grep -B1 '\* .*RtApiJack::callbackEvent' |
+  grep -o '([0-9,]*x)' | head -n 1 | tr -d '(),x' || true)"
 [ -n "$total" ] && [ -n "$ours" ] || { echo "callback functions not found" >&2; exit 1; }
 rtaudio=$((total - ours))
 echo "period ${period} frames, ${seconds} s under callgrind, JACK dummy driver"
@@ -67,5 +68,10 @@ echo "  zib-app's audio callback:   $ours"
 echo "  RtAudio's own handling:     $rtaudio"
 if [ -n "$calls" ] && [ "$calls" -gt 0 ]; then
   echo "periods: $calls; per period: zib-app $((ours / calls)), RtAudio $((rtaudio / calls))"
+  awk -v a="$ours" -v b="$rtaudio" -v n="$calls" -v p="$period" \
+    'BEGIN { printf "per frame: zib-app %.2f, RtAudio %.2f\n", a / n / p, b / n / p }'
+  # zib-app's own layer: its callback and the processor's routing, without the plug-in's block.
+  block="$(inclusive 'ProcessBlock(')"
+  [ -n "$block" ] && echo "zib-app's layer around the block: $(((ours - block) / calls)) per period"
 fi
 awk -v a="$ours" -v b="$rtaudio" 'BEGIN { printf "zib-app / RtAudio: %.2f\n", a / b }'
