@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <unistd.h>
 
-#include "platform/posix_file.h"
+#include "platform/file_open_posix.h"
 
 namespace zib::platform {
 

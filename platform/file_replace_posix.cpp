@@ -4,7 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "platform/posix_file.h"
+#include "platform/file_open_posix.h"
 
 namespace zib::platform {
 

@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/posix_file.h"
+#include "platform/file_open_posix.h"
 
 namespace zib::platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/posix_file.h"
+#include "platform/file_open_posix.h"
 
 #include <cerrno>
 #include <fcntl.h>
