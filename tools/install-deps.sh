@@ -8,7 +8,7 @@ packages=(
   libcurl4-openssl-dev nlohmann-json3-dev
   librtaudio-dev librtmidi-dev libjack-jackd2-dev libasound2-dev
   libstb-dev fonts-roboto-unhinted
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  googletest libgtest-dev libgmock-dev libbenchmark-dev libfftw3-dev
   xvfb xdotool x11-utils jackd2 openssl valgrind python3 xdg-utils
 )
 missing=()

@@ -3,10 +3,14 @@
 #include "plugin/spectrum.h"
 
 #include <gtest/gtest.h>
+#include <xmmintrin.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -146,21 +150,127 @@ void ReferenceTransform(float* re, float* im, const float* samples) {
       }
 }
 
+// The bands written out as the steps read, on the literal transform above.
+void ReferenceSpectrum(const float* samples, float sampleRate, float* out) {
+  std::vector<float> re(SpectrumSize), im(SpectrumSize);
+  ReferenceTransform(re.data(), im.data(), samples);
+  const float fs = std::isnan(sampleRate) ? 8000.0f : std::max(sampleRate, 8000.0f);
+  const float top = std::min(0.45f * fs, 12000.0f);
+  const float ratio = top / 60.0f;
+  for (int b = 0; b < 10; ++b) {
+    const int lo = int(std::floor(std::pow(ratio, float(b) / 10.0f) * 60.0f * 2048.0f / fs));
+    const int hi = int(std::ceil(std::pow(ratio, float(b + 1) / 10.0f) * 60.0f * 2048.0f / fs));
+    const int first = std::max(lo, 1);
+    const int end = std::max(first + 1, hi);
+    float p = 0.0f;
+    for (int k = first; k < end && k < 1024; ++k)
+      p = std::max(p, re[k] * re[k] + im[k] * im[k]);
+    const float value = (10.0f * std::log10(p / 262144.0f + 0.000000000001f) + 66.0f) / 66.0f;
+    out[b] = std::clamp(value, 0.0f, 1.0f);
+  }
+}
+
+uint32_t NextRandom(uint32_t& x) {
+  x ^= x << 13;
+  x ^= x >> 17;
+  x ^= x << 5;
+  return x;
+}
+
+float Bits(uint32_t pattern) {
+  float f;
+  std::memcpy(&f, &pattern, sizeof f);
+  return f;
+}
+
+// Inputs that reach every path of the transform: noise at many levels, silence of either zero,
+// full scale, subnormals, single impulses, tones, and values no real signal has (NaN,
+// infinities, magnitudes that overflow inside the transform).
+std::vector<std::pair<std::string, std::vector<float>>> SpectrumInputs() {
+  std::vector<std::pair<std::string, std::vector<float>>> inputs;
+  auto add = [&](std::string name, auto value) {
+    std::vector<float> v(SpectrumSize);
+    for (int i = 0; i < SpectrumSize; ++i)
+      v[i] = value(i);
+    inputs.emplace_back(std::move(name), std::move(v));
+  };
+  uint32_t x = 2463534242u;
+  for (int n = 0; n < 120; ++n) {
+    const float scale = std::ldexp(1.0f, int(NextRandom(x) % 200) - 130); // 2^-130 .. 2^69
+    add("noise " + std::to_string(n), [&](int) { return scale * (float(NextRandom(x) % 20001) / 10000.0f - 1.0f); });
+  }
+  for (int n = 0; n < 20; ++n) // every float pattern that is finite
+    add("patterns " + std::to_string(n), [&](int) {
+      float f;
+      do
+        f = Bits(NextRandom(x));
+      while (!std::isfinite(f));
+      return f;
+    });
+  add("silence", [](int) { return 0.0f; });
+  add("negative zeros", [](int) { return -0.0f; });
+  add("mixed zeros", [](int i) { return i % 3 ? 0.0f : -0.0f; });
+  add("full scale +1", [](int) { return 1.0f; });
+  add("full scale -1", [](int) { return -1.0f; });
+  add("full scale square", [](int i) { return i % 2 ? 1.0f : -1.0f; });
+  add("full scale noise", [&](int) { return NextRandom(x) % 2 ? 1.0f : -1.0f; });
+  add("largest subnormal", [](int) { return Bits(0x007fffff); });
+  add("subnormal noise", [&](int) { return Bits(NextRandom(x) & 0x807fffff); });
+  add("smallest subnormals", [&](int i) { return i % 5 ? 0.0f : Bits(1 + (NextRandom(x) & 0x80000000)); });
+  for (int at : {0, 1, 2, 511, 1023, 1024, 1025, 2046, 2047, 1234})
+    add("impulse at " + std::to_string(at), [at](int i) { return i == at ? 1.0f : 0.0f; });
+  add("two impulses", [](int i) { return i == 100 || i == 1900 ? -0.5f : 0.0f; });
+  add("tone", [](int i) { return float(std::sin(2.0 * M_PI * 37.5 * i / SpectrumSize)); });
+  add("largest fast magnitude", [](int i) { return i % 2 ? 1.2676506e30f : -1.2676506e30f; });
+  add("just above it", [](int i) { return i == 700 ? std::nextafter(1.2676506e30f, 1e38f) : 0.5f; });
+  add("overflowing", [](int i) { return i % 2 ? 3e38f : -3e38f; });
+  add("largest float", [](int) { return std::numeric_limits<float>::max(); });
+  add("one NaN", [](int i) { return i == 1000 ? std::numeric_limits<float>::quiet_NaN() : 0.25f; });
+  add("NaNs", [](int) { return std::numeric_limits<float>::quiet_NaN(); });
+  add("one infinity", [](int i) { return i == 5 ? std::numeric_limits<float>::infinity() : 0.0f; });
+  add("infinities", [](int i) { return i % 2 ? std::numeric_limits<float>::infinity() : -1.0f; });
+  return inputs;
+}
+
+bool SameBits(const float* a, const float* b) { return std::memcmp(a, b, SpectrumBands * sizeof(float)) == 0; }
+
+// The bands are the same bits as the literal algorithm's for every input at every rate, also
+// with subnormals flushed on the calling thread (as some hosts set it), where the shortcut
+// of the first stages must not be taken.
+TEST(ComputeSpectrum, BandsMatchTheLiteralAlgorithmBitForBit) {
+  const float rates[] = {48000.0f, 44100.0f, 96000.0f, 8000.0f, 192000.0f, 22050.0f, 0.0f, -1.0f, -44100.0f,
+                         4000.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                         -std::numeric_limits<float>::infinity()};
+  const auto inputs = SpectrumInputs();
+  const unsigned defaultMode = _mm_getcsr();
+  for (unsigned mode : {defaultMode, defaultMode | 0x8040u /* flush to zero, denormals are zero */}) {
+    for (float rate : rates)
+      for (const auto& [name, in] : inputs) {
+        std::vector<float> work(2 * SpectrumSize, 123.0f);
+        const std::vector<float> copy = in;
+        float bands[SpectrumBands], expected[SpectrumBands];
+        _mm_setcsr(mode);
+        ComputeSpectrum(work.data(), in.data(), rate, bands);
+        ReferenceSpectrum(in.data(), rate, expected);
+        _mm_setcsr(defaultMode);
+        ASSERT_TRUE(SameBits(bands, expected)) << name << " at " << rate << " Hz, MXCSR " << std::hex << mode;
+        ASSERT_EQ(0, std::memcmp(in.data(), copy.data(), SpectrumSize * sizeof(float))) << "the input changed";
+      }
+  }
+}
+
 TEST(ComputeSpectrum, TransformMatchesPerStageTwiddlesBitForBit) {
   std::vector<float> in(SpectrumSize);
   uint32_t x = 2463534242u;
-  for (float& v : in) { // a noisy signal exercises every bin
-    x ^= x << 13;
-    x ^= x >> 17;
-    x ^= x << 5;
-    v = float(x % 20001) / 10000.0f - 1.0f;
-  }
+  for (float& v : in) // a noisy signal exercises every bin
+    v = float(NextRandom(x) % 20001) / 10000.0f - 1.0f;
   std::vector<float> work(2 * SpectrumSize), re(SpectrumSize), im(SpectrumSize);
   float bands[SpectrumBands];
-  ComputeSpectrum(work.data(), in.data(), 48000.0f, bands);
   ReferenceTransform(re.data(), im.data(), in.data());
-  EXPECT_EQ(0, std::memcmp(work.data(), re.data(), SpectrumSize * sizeof(float)));
-  EXPECT_EQ(0, std::memcmp(work.data() + SpectrumSize, im.data(), SpectrumSize * sizeof(float)));
+  // The transform computes only the bins some band reads: at 8000 Hz bins up to 921.
+  ComputeSpectrum(work.data(), in.data(), 8000.0f, bands);
+  EXPECT_EQ(0, std::memcmp(work.data(), re.data(), 922 * sizeof(float)));
+  EXPECT_EQ(0, std::memcmp(work.data() + SpectrumSize, im.data(), 922 * sizeof(float)));
 }
 
 } // namespace
