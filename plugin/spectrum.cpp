@@ -145,30 +145,50 @@ bool FirstStagesFast(const Tables& t, const float* samples, float* re, float* im
   return _mm_movemask_ps(outside) == 0;
 }
 
-// t = w * x[b]; x[b] = x[a] - t; x[a] = x[a] + t, for four neighbouring j at once.
-struct Butterfly {
-  __m128 ar, ai, tr, ti;
-  Butterfly(const float* re, const float* im, int a, int b, const float* wr, const float* wi) {
+// t = w * b, for four neighbouring butterflies at once.
+struct Product {
+  __m128 re, im;
+  Product(const float* wr, const float* wi, __m128 br, __m128 bi) {
     const __m128 wR = _mm_load_ps(wr), wI = _mm_load_ps(wi);
-    const __m128 br = _mm_loadu_ps(re + b), bi = _mm_loadu_ps(im + b);
-    tr = _mm_sub_ps(_mm_mul_ps(wR, br), _mm_mul_ps(wI, bi));
-    ti = _mm_add_ps(_mm_mul_ps(wR, bi), _mm_mul_ps(wI, br));
-    ar = _mm_loadu_ps(re + a);
-    ai = _mm_loadu_ps(im + a);
+    re = _mm_sub_ps(_mm_mul_ps(wR, br), _mm_mul_ps(wI, bi));
+    im = _mm_add_ps(_mm_mul_ps(wR, bi), _mm_mul_ps(wI, br));
   }
 };
 
-// The stages of length 8 to 1024, whole.
+// x[b] = x[a] - t; x[a] = x[a] + t, with t = w * x[b].
+inline void Butterfly(__m128& ar, __m128& ai, __m128& br, __m128& bi, const float* wr, const float* wi) {
+  const Product t(wr, wi, br, bi);
+  br = _mm_sub_ps(ar, t.re);
+  bi = _mm_sub_ps(ai, t.im);
+  ar = _mm_add_ps(ar, t.re);
+  ai = _mm_add_ps(ai, t.im);
+}
+
+// The stages of length 8 to 1024, two at a time: the four points j, j + h, j + 2h and j + 3h
+// of a block of 4h go through the stage of half length h and then that of 2h in registers,
+// each butterfly computing what it computes stage by stage.
 void MiddleStages(const Tables& t, float* re, float* im) {
-  for (int half = 4; half < HalfSize; half <<= 1)
-    for (int s = 0; s < SpectrumSize; s += 2 * half)
-      for (int j = 0; j < half; j += 4) {
-        const int a = s + j, b = s + j + half;
-        const Butterfly f(re, im, a, b, t.twiddleRe + half + j, t.twiddleIm + half + j);
-        _mm_storeu_ps(re + b, _mm_sub_ps(f.ar, f.tr));
-        _mm_storeu_ps(im + b, _mm_sub_ps(f.ai, f.ti));
-        _mm_storeu_ps(re + a, _mm_add_ps(f.ar, f.tr));
-        _mm_storeu_ps(im + a, _mm_add_ps(f.ai, f.ti));
+  const float* wr = t.twiddleRe;
+  const float* wi = t.twiddleIm;
+  for (int h = 4; h < HalfSize; h <<= 2)
+    for (int s = 0; s < SpectrumSize; s += 4 * h)
+      for (int j = 0; j < h; j += 4) {
+        float* r = re + s + j;
+        float* i = im + s + j;
+        __m128 r0 = _mm_loadu_ps(r), r1 = _mm_loadu_ps(r + h), r2 = _mm_loadu_ps(r + 2 * h), r3 = _mm_loadu_ps(r + 3 * h);
+        __m128 i0 = _mm_loadu_ps(i), i1 = _mm_loadu_ps(i + h), i2 = _mm_loadu_ps(i + 2 * h), i3 = _mm_loadu_ps(i + 3 * h);
+        Butterfly(r0, i0, r1, i1, wr + h + j, wi + h + j);
+        Butterfly(r2, i2, r3, i3, wr + h + j, wi + h + j);
+        Butterfly(r0, i0, r2, i2, wr + 2 * h + j, wi + 2 * h + j);
+        Butterfly(r1, i1, r3, i3, wr + 3 * h + j, wi + 3 * h + j);
+        _mm_storeu_ps(r, r0);
+        _mm_storeu_ps(r + h, r1);
+        _mm_storeu_ps(r + 2 * h, r2);
+        _mm_storeu_ps(r + 3 * h, r3);
+        _mm_storeu_ps(i, i0);
+        _mm_storeu_ps(i + h, i1);
+        _mm_storeu_ps(i + 2 * h, i2);
+        _mm_storeu_ps(i + 3 * h, i3);
       }
 }
 
@@ -176,10 +196,29 @@ void MiddleStages(const Tables& t, float* re, float* im) {
 // half and the bins above the highest band are never read.
 void LastStage(const Tables& t, float* re, float* im, int bins) {
   for (int j = 0; j < bins; j += 4) {
-    const Butterfly f(re, im, j, j + HalfSize, t.twiddleRe + HalfSize + j, t.twiddleIm + HalfSize + j);
-    _mm_storeu_ps(re + j, _mm_add_ps(f.ar, f.tr));
-    _mm_storeu_ps(im + j, _mm_add_ps(f.ai, f.ti));
+    const Product p(t.twiddleRe + HalfSize + j, t.twiddleIm + HalfSize + j, _mm_loadu_ps(re + j + HalfSize),
+                    _mm_loadu_ps(im + j + HalfSize));
+    _mm_storeu_ps(re + j, _mm_add_ps(_mm_loadu_ps(re + j), p.re));
+    _mm_storeu_ps(im + j, _mm_add_ps(_mm_loadu_ps(im + j), p.im));
   }
+}
+
+// The largest of power[first..end): in order, as the literal loop takes it, when a power may be
+// NaN (std::max then keeps what it has); four at a time otherwise, where the order cannot
+// matter. Every power is at least +0.
+float LargestPower(const float* power, int first, int end, bool ordered) {
+  float p = 0.0f;
+  if (ordered || end - first < 4) {
+    for (int k = first; k < end; ++k)
+      p = std::max(p, power[k]);
+    return p;
+  }
+  __m128 m = _mm_loadu_ps(power + end - 4);
+  for (int k = first; k + 4 <= end; k += 4)
+    m = _mm_max_ps(m, _mm_loadu_ps(power + k));
+  m = _mm_max_ps(m, _mm_shuffle_ps(m, m, _MM_SHUFFLE(1, 0, 3, 2)));
+  m = _mm_max_ps(m, _mm_shuffle_ps(m, m, _MM_SHUFFLE(2, 3, 0, 1)));
+  return _mm_cvtss_f32(m);
 }
 
 // Rounding to nearest, subnormals neither flushed nor read as zero.
@@ -217,18 +256,24 @@ void ComputeSpectrum(float* work, const float* samples, float sampleRate, float*
     bins = std::max(bins, end[band]);
   }
 
+  bins = (bins + 3) & ~3;
+
   const Tables& t = BuildTables();
-  if (!(t.trivialTwiddles && DefaultFloatingPointMode() && FirstStagesFast(t, samples, re, im)))
+  const bool fast = t.trivialTwiddles && DefaultFloatingPointMode() && FirstStagesFast(t, samples, re, im);
+  if (!fast)
     FirstStagesLiteral(t, samples, re, im);
   MiddleStages(t, re, im);
-  LastStage(t, re, im, (bins + 3) & ~3);
+  LastStage(t, re, im, bins);
 
-  for (int band = 0; band < SpectrumBands; ++band) {
-    float p = 0.0f;
-    for (int k = first[band]; k < end[band]; ++k)
-      p = std::max(p, re[k] * re[k] + im[k] * im[k]);
-    out[band] = SpectrumBandValue(p);
+  // Each bin's power re * re + im * im, as the bands compare them; only the fast path's bins
+  // are sure to be numbers.
+  alignas(16) float power[HalfSize];
+  for (int k = 0; k < bins; k += 4) {
+    const __m128 r = _mm_loadu_ps(re + k), i = _mm_loadu_ps(im + k);
+    _mm_store_ps(power + k, _mm_add_ps(_mm_mul_ps(r, r), _mm_mul_ps(i, i)));
   }
+  for (int band = 0; band < SpectrumBands; ++band)
+    out[band] = SpectrumBandValue(LargestPower(power, first[band], end[band], !fast));
 }
 
 } // namespace zib
