@@ -54,17 +54,8 @@ public:
   template <typename Sample>
   vst3::tresult Process(BusBuffers<Sample>& in, BusBuffers<Sample>& out, int frames,
                         vst3::ProcessContext* context = nullptr, vst3::IParameterChanges* changes = nullptr) {
-    vst3::AudioBusBuffers inBus{};
-    vst3::AudioBusBuffers outBus{};
-    inBus.numChannels = static_cast<vst3::int32>(in.pointers.size());
-    outBus.numChannels = static_cast<vst3::int32>(out.pointers.size());
-    if constexpr (sizeof(Sample) == 8) {
-      inBus.channelBuffers64 = in.pointers.data();
-      outBus.channelBuffers64 = out.pointers.data();
-    } else {
-      inBus.channelBuffers32 = in.pointers.data();
-      outBus.channelBuffers32 = out.pointers.data();
-    }
+    vst3::AudioBusBuffers inBus = BusRecord(in);
+    vst3::AudioBusBuffers outBus = BusRecord(out);
     vst3::ProcessData data{};
     data.processMode = vst3::kRealtime;
     data.symbolicSampleSize = sizeof(Sample) == 8 ? vst3::kSample64 : vst3::kSample32;

@@ -61,17 +61,9 @@ protected:
     FillSignal(in, Frames, static_cast<double>(++blocks));
     for (auto& channel : out.channels)
       std::fill(channel.begin(), channel.end(), static_cast<Sample>(Untouched));
-    AudioBusBuffers inBus{}, outBus{};
-    inBus.numChannels = outBus.numChannels = channels;
+    AudioBusBuffers inBus = BusRecord(in), outBus = BusRecord(out);
     inBus.silenceFlags = inputSilence;
     outBus.silenceFlags = 0xDEAD0000; // whatever the host's record held before
-    if constexpr (sizeof(Sample) == 8) {
-      inBus.channelBuffers64 = in.pointers.data();
-      outBus.channelBuffers64 = out.pointers.data();
-    } else {
-      inBus.channelBuffers32 = in.pointers.data();
-      outBus.channelBuffers32 = out.pointers.data();
-    }
     ProcessData data{};
     data.symbolicSampleSize = sizeof(Sample) == 8 ? kSample64 : kSample32;
     data.numSamples = Frames;

@@ -113,6 +113,17 @@ template <typename Sample> struct BusBuffers {
   }
 };
 
+// The host's record of one bus over such buffers, in the sample size of the buffers.
+template <typename Sample> vst3::AudioBusBuffers BusRecord(BusBuffers<Sample>& buffers) {
+  vst3::AudioBusBuffers bus{};
+  bus.numChannels = static_cast<vst3::int32>(buffers.pointers.size());
+  if constexpr (sizeof(Sample) == 8)
+    bus.channelBuffers64 = buffers.pointers.data();
+  else
+    bus.channelBuffers32 = buffers.pointers.data();
+  return bus;
+}
+
 using GetPluginFactoryFunc = vst3::IPluginFactory* (*)();
 using ModuleBoolFunc = bool (*)();
 using ModuleEntryFunc = bool (*)(void*);

@@ -46,6 +46,13 @@ protected:
   std::unique_ptr<UpdateChecker> Start(UpdateCheckerSettings settings) {
     return std::make_unique<UpdateChecker>(cachePath, "1.0.0", std::move(settings));
   }
+  // A checker that looks once (the next look would come half an hour later) at a feed that
+  // answers body.
+  std::unique_ptr<UpdateChecker> StartForOneLook(const std::string& body, Looks& looks) {
+    UpdateCheckerSettings settings = Settings(ReplyTarget(200, body), looks);
+    settings.lookIntervalMs = LookIntervalMs;
+    return Start(settings);
+  }
   bool WaitForLooks(const Looks& looks, int n) {
     return WaitUntil([&] { return looks.done.load() >= n; });
   }
@@ -165,9 +172,7 @@ TEST_F(Checker, DailyAndHourlyLimitsHoldAcrossTheWrap) {
     const std::string before = ReadWholeFile(cachePath);
     const size_t requestsBefore = server.RequestCount();
     Looks looks;
-    UpdateCheckerSettings settings = Settings(ReplyTarget(200, GoodFeed), looks);
-    settings.lookIntervalMs = LookIntervalMs; // one look only
-    auto checker = Start(settings);
+    auto checker = StartForOneLook(GoodFeed, looks);
     ASSERT_TRUE(WaitForLooks(looks, 1));
     EXPECT_EQ(server.RequestCount() - requestsBefore, c.fetch ? 1u : 0u);
     if (c.fetch) {
@@ -264,9 +269,7 @@ TEST_F(Checker, FeedWithControlCharactersAddsNoLinesToTheCache) {
     WriteCache(t0 - 2 * Day, t0 - 2 * Day, "1.1.0", "https://x/");
     const size_t requestsBefore = server.RequestCount();
     Looks looks;
-    UpdateCheckerSettings settings = Settings(ReplyTarget(200, feed), looks);
-    settings.lookIntervalMs = LookIntervalMs; // one look only
-    auto checker = Start(settings);
+    auto checker = StartForOneLook(feed, looks);
     ASSERT_TRUE(WaitForLooks(looks, 1));
     EXPECT_EQ(checker->LatestVersion(), "1.1.0");
     checker.reset();
