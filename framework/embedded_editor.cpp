@@ -2,10 +2,6 @@
 
 namespace iplug {
 
-namespace {
-constexpr auto IdlePeriod = std::chrono::milliseconds(20);
-}
-
 bool EmbeddedEditor::Attach(unsigned long parent, std::string& error) {
   if (window.IsOpen()) {
     error = "the editor is already attached";
@@ -28,7 +24,6 @@ bool EmbeddedEditor::Attach(unsigned long parent, std::string& error) {
     delegate.CloseEditor();
     return false;
   }
-  nextIdle = std::chrono::steady_clock::now() + IdlePeriod;
   return true;
 }
 
@@ -39,16 +34,13 @@ void EmbeddedEditor::Detach() {
   delegate.CloseEditor();
 }
 
-void EmbeddedEditor::OnTimer() {
+void EmbeddedEditor::OnConnectionReadable() {
   if (!window.IsOpen())
     return;
-  window.PumpEvents();
-  window.Tick();
-  const auto now = std::chrono::steady_clock::now();
-  if (now >= nextIdle) {
+  window.Dispatch([this] {
     delegate.OnUIIdle();
-    nextIdle = now + IdlePeriod;
-  }
+    return igraphics::IControl::NoDeadline;
+  });
 }
 
 bool EmbeddedEditor::KeyDown(const IKeyPress& key) {

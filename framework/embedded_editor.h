@@ -1,10 +1,10 @@
 #pragma once
 // iplug::EmbeddedEditor: a plug-in's editor shown inside a host's X11 window and driven by the
-// host's main loop instead of a loop of its own. The host watches ConnectionFd() and calls
-// OnConnectionReadable() when it is readable, and calls OnTimer() every TimerPeriodMs; the
-// VST3 view (run loop) and the CLAP gui (timer and fd support) both sit on this.
+// host's main loop instead of a loop of its own. The host watches ConnectionFd() (readable on
+// input, on a published frame and at the window's next deadline) and calls
+// OnConnectionReadable() when it is readable; no timer is needed. The VST3 view (run loop) and
+// the CLAP gui (posix-fd support) both sit on this.
 // Thread: UI, every operation.
-#include <chrono>
 #include <string>
 
 #include "framework/igraphics/editor_delegate.h"
@@ -14,8 +14,6 @@ namespace iplug {
 
 class EmbeddedEditor {
 public:
-  static constexpr int TimerPeriodMs = 16;
-
   explicit EmbeddedEditor(igraphics::IGEditorDelegate& delegate) : delegate(delegate) {}
   ~EmbeddedEditor() { Detach(); }
   EmbeddedEditor(const EmbeddedEditor&) = delete;
@@ -29,11 +27,12 @@ public:
   void Detach();
   bool IsAttached() const { return window.IsOpen(); }
   unsigned long GetWindowId() const { return window.GetWindowId(); }
-  int ConnectionFd() const { return window.GetConnectionFd(); }
+  int ConnectionFd() { return window.GetWaitFd(); }
 
-  void OnConnectionReadable() { window.PumpEvents(); }
-  // Events, a repaint of what is dirty, and the delegate's idle call every 20 ms.
-  void OnTimer();
+  // One round of the window: events, a repaint of what is dirty, the delegate's idle call.
+  void OnConnectionReadable();
+  // A host timer, should a host call one: the same round.
+  void OnTimer() { OnConnectionReadable(); }
   // Keys a host hands the view instead of the window. True when the editor used the key.
   bool KeyDown(const IKeyPress& key);
   bool KeyUp(const IKeyPress& key);
@@ -41,7 +40,6 @@ public:
 private:
   igraphics::IGEditorDelegate& delegate;
   igraphics::X11Window window;
-  std::chrono::steady_clock::time_point nextIdle{};
 };
 
 } // namespace iplug

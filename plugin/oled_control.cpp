@@ -1,6 +1,8 @@
 #include "plugin/oled_control.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "framework/igraphics/nanovg.h"
 #include "plugin/meter_overlay.h"
@@ -55,8 +57,17 @@ OledControl::OledControl(const IRECT& bounds, std::shared_ptr<Engine> sharedEngi
 }
 
 OledControl::~OledControl() {
+  if (listening)
+    engine->RemoveFrameListener(listening);
   image.reset();
   engine.reset();
+}
+
+void OledControl::OnAttached() {
+  if (listening)
+    engine->RemoveFrameListener(listening);
+  listening = &GetUI()->GetWakeSignal();
+  engine->AddFrameListener(listening);
 }
 
 void OledControl::OnMouseDown(float x, float y, const IMouseMod&) {
@@ -79,6 +90,7 @@ void OledControl::OnMouseOut() {
 }
 
 bool OledControl::IsDirty() {
+  prepared = false; // a new repaint is being planned
   if (engine->FrameCounter() != lastFrame) // may wrap: only equality counts
     return true;
   if (IControl::IsDirty())
@@ -88,17 +100,44 @@ bool OledControl::IsDirty() {
   return SteadyNanoseconds() - lastDrawTime >= OverlayRefreshNs;
 }
 
-void OledControl::Draw(IGraphics& g) {
+int64_t OledControl::NextDirtyTime() {
+  return shown.overlayRow < 0 ? NoDeadline : lastDrawTime + OverlayRefreshNs;
+}
+
+IRECT OledControl::PrepareDraw() {
   engine->CopySnapshot(shown);
-  DrawShown(g);
+  Refresh();
+  prepared = true;
+  const IRECT& r = GetRECT();
+  IGraphics* g = GetUI();
+  // Asked to draw whole (attached, resized) or a new image will be made: all of it.
+  if (IControl::IsDirty() || !g || imageHandle == 0 || g->GetDrawContext() != imageContext)
+    return r;
+  if (pendingRows.first >= pendingRows.end)
+    return {}; // the screen already shows every pixel of this draw
+  // The display rows that changed, and a screen pixel more on either side so that no rounding
+  // of the scaled rows can leave one out.
+  const float rowHeight = (r.B - r.T) / 128.0f;
+  const float pad = 1.0f / g->GetDrawScale();
+  return {r.L, std::max(r.T, r.T + static_cast<float>(pendingRows.first) * rowHeight - pad), r.R,
+          std::min(r.B, r.T + static_cast<float>(pendingRows.end) * rowHeight + pad)};
+}
+
+void OledControl::Draw(IGraphics& g) {
+  if (!prepared) {
+    engine->CopySnapshot(shown);
+    Refresh();
+  }
+  Paint(g);
 }
 
 void OledControl::DrawSnapshot(IGraphics& g, const DisplaySnapshot& snapshot) {
   shown = snapshot;
-  DrawShown(g);
+  Refresh();
+  Paint(g);
 }
 
-void OledControl::DrawShown(IGraphics& g) {
+void OledControl::Refresh() {
   lastFrame = shown.frameNumber;
   lastDrawTime = SteadyNanoseconds();
   for (int y = 0; y < 128; ++y) {
@@ -109,18 +148,22 @@ void OledControl::DrawShown(IGraphics& g) {
   }
   if (shown.overlayRow >= 0)
     DrawMeterOverlay(shown.overlayRow);
-  // The image depends on nothing but the pixels and the brightness: an unchanged display (the
-  // overlay's refresh while no audio plays, mostly) keeps its image and skips the upload.
-  const bool changed = !imageFilled || shown.brightnessByte != filledBrightness ||
-                       std::memcmp(unpacked, filledPixels, sizeof unpacked) != 0;
-  if (changed) {
-    // Rows the image already shows at this brightness keep their texels.
-    FillImage(imageFilled && shown.brightnessByte == filledBrightness);
-    std::memcpy(filledPixels, unpacked, sizeof unpacked);
+  // The image depends on nothing but the pixels and the brightness: rows the image already
+  // shows at this brightness keep their texels, and an unchanged display (the overlay's refresh
+  // while no audio plays, mostly) keeps its image and skips the upload.
+  const RowSpan filled = FillImage(imageFilled && shown.brightnessByte == filledBrightness);
+  if (filled.first < filled.end) {
+    std::memcpy(filledPixels + filled.first * 128, unpacked + filled.first * 128,
+                static_cast<size_t>(filled.end - filled.first) * 128);
     filledBrightness = shown.brightnessByte;
     imageFilled = true;
+    pendingRows = pendingRows.first < pendingRows.end
+                      ? RowSpan{std::min(pendingRows.first, filled.first), std::max(pendingRows.end, filled.end)}
+                      : filled;
   }
+}
 
+void OledControl::Paint(IGraphics& g) {
   NVGcontext* vg = g.GetDrawContext();
   bool reuse = false;
   if (vg == imageContext && imageHandle != 0) {
@@ -129,14 +172,18 @@ void OledControl::DrawShown(IGraphics& g) {
     reuse = w == OledImageSize; // the height is not looked at
   }
   if (reuse) {
-    // Invariant: the context's image already holds `image` unless it changed in this draw.
-    if (changed)
+    // Invariant: the context's image holds `image` but for pendingRows.
+    if (pendingRows.first < pendingRows.end) {
+      iplug::igraphics::ImageLayerHintChangedRows(vg, imageHandle, pendingRows.first * TexelsPerPixel,
+                                                  pendingRows.end * TexelsPerPixel);
       nvgUpdateImage(vg, imageHandle, image.get());
+    }
   } else {
     // The old image, if any, belongs to its context and goes with it.
     imageHandle = nvgCreateImageRGBA(vg, OledImageSize, OledImageSize, 0, image.get());
     imageContext = vg;
   }
+  pendingRows = {};
   const IRECT& r = GetRECT();
   const NVGpaint paint = nvgImagePattern(vg, r.L, r.T, r.R - r.L, r.B - r.T, 0.0f, imageHandle, 1.0f);
   nvgShapeAntiAlias(vg, 0);
@@ -147,17 +194,21 @@ void OledControl::DrawShown(IGraphics& g) {
   nvgShapeAntiAlias(vg, 1);
 }
 
-void OledControl::FillImage(bool onlyChangedRows) {
+OledControl::RowSpan OledControl::FillImage(bool onlyChangedRows) {
   const OledColors colors = OledColorsFor(shown.brightnessByte);
   const uint8_t unlitRgb[3] = {static_cast<uint8_t>(OledUnlitColor.R), static_cast<uint8_t>(OledUnlitColor.G),
                                static_cast<uint8_t>(OledUnlitColor.B)};
   const uint32_t unlit = PackRgba(unlitRgb), lit = PackRgba(colors.lit), edge = PackRgba(colors.edge);
   uint32_t inner[OledImageSize]; // texel rows 0..2 of a display row
   uint32_t last[OledImageSize];  // texel row 3
+  RowSpan filled;
   for (int y = 0; y < 128; ++y) {
     const uint8_t* row = unpacked + y * 128;
     if (onlyChangedRows && std::memcmp(row, filledPixels + y * 128, 128) == 0)
       continue;
+    if (filled.first >= filled.end)
+      filled.first = y;
+    filled.end = y + 1;
     for (int x = 0; x < 128; ++x) {
       uint32_t* in = inner + x * TexelsPerPixel;
       uint32_t* la = last + x * TexelsPerPixel;
@@ -176,13 +227,16 @@ void OledControl::FillImage(bool onlyChangedRows) {
     std::memcpy(dest + 2 * ImageRowBytes, inner, ImageRowBytes);
     std::memcpy(dest + 3 * ImageRowBytes, last, ImageRowBytes);
   }
+  return filled;
 }
 
 void OledControl::DrawMeterOverlay(int32_t row) {
   float bands[SpectrumBands] = {};
   if (tap && IsTapFresh(*tap, SteadyNanoseconds())) {
     CopyNewestSamples(*tap, samples);
-    ComputeSpectrum(fftWork, samples, tap->sampleRate.load(), bands);
+    // Silence (a fresh tap with nothing playing) transforms to ten zero bands: skip the work.
+    if (!std::all_of(std::begin(samples), std::end(samples), [](float v) { return v == 0.0f; }))
+      ComputeSpectrum(fftWork, samples, tap->sampleRate.load(), bands);
   }
   bool anyFresh = false;
   const float level = engine->PeakTapLevel(anyFresh, false);

@@ -40,6 +40,13 @@ public:
   void OnMouseOut() override;
   void Draw(iplug::igraphics::IGraphics& g) override;
   bool IsDirty() override;
+  // Copies the newest snapshot and builds its image: the part of the display that changes (the
+  // rows of the display whose pixels differ from what is shown), empty when none does.
+  iplug::igraphics::IRECT PrepareDraw() override;
+  // While the overlay is shown: 33 ms after the last draw began.
+  int64_t NextDirtyTime() override;
+  // Listens for the engine's published frames on the context's wake signal.
+  void OnAttached() override;
 
   // Draws the spectrum and level meter into `unpacked`, rows row..row+8.
   void DrawMeterOverlay(int32_t row);
@@ -50,10 +57,17 @@ public:
   int GetImageHandle() const { return imageHandle; }
 
 private:
-  void DrawShown(iplug::igraphics::IGraphics& g);
-  // Fills `image` from `unpacked`; with onlyChangedRows, only the display rows that differ from
-  // `filledPixels` (the brightness being the same).
-  void FillImage(bool onlyChangedRows);
+  struct RowSpan {
+    int first = 0, end = 0; // display rows [first, end); empty when first == end
+  };
+  // Draw's steps up to the image from `shown`: unpack, overlay, refill the rows that changed
+  // (adding them to pendingRows).
+  void Refresh();
+  // Draw's steps from the image to the screen: the context's image, then the fill.
+  void Paint(iplug::igraphics::IGraphics& g);
+  // Fills `image` from `unpacked`: every row, or only the display rows that differ from
+  // `filledPixels` (the brightness being the same). Returns the rows it filled.
+  RowSpan FillImage(bool onlyChangedRows);
 
   std::shared_ptr<Engine> engine;
   AudioTap* tap;
@@ -68,8 +82,11 @@ private:
   uint8_t filledPixels[128 * 128] = {}; // the `unpacked` and brightness that `image` shows
   uint8_t filledBrightness = 0;
   bool imageFilled = false;
+  bool prepared = false;   // PrepareDraw ran in this repaint: Draw only paints
+  RowSpan pendingRows;     // rows of `image` the context's image does not have yet
   NVGcontext* imageContext = nullptr;
   int32_t imageHandle = 0;
+  zib::platform::WakeSignal* listening = nullptr; // registered with the engine
 };
 
 } // namespace zib

@@ -28,7 +28,16 @@ struct ApiName {
 std::atomic<bool> stopRequested{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
 
-void RequestStop(int) { stopRequested.store(true); }
+// The main window's wake signal while its loop runs: signals land on any thread, so the
+// handler wakes the loop itself.
+std::atomic<zib::platform::WakeSignal*> stopWake{nullptr};
+static_assert(std::atomic<zib::platform::WakeSignal*>::is_always_lock_free, "read in a signal handler");
+
+void RequestStop(int) {
+  stopRequested.store(true);
+  if (zib::platform::WakeSignal* wake = stopWake.load())
+    wake->Notify();
+}
 
 // ALSA reports every missing card on the error stream while devices are probed; the shell
 // says in one line what it could not open instead.
@@ -232,12 +241,19 @@ bool IPlugAPPHost::OpenWindow(std::string& message) {
 }
 
 void IPlugAPPHost::RunUntilClosed() {
+  igraphics::IGraphics* ui = plug->GetUI();
+  if (!ui)
+    return;
+  stopWake.store(&ui->GetWakeSignal());
+  if (stopRequested.load()) // asked before the signal could be reached
+    ui->GetWakeSignal().Notify();
   window.RunUntilClosed(
       [this] {
         plug->OnUIIdle();
-        OnMainWindowIdle();
+        return OnMainWindowIdle();
       },
       &stopRequested);
+  stopWake.store(nullptr);
 }
 
 bool IPlugAPPHost::StopRequested() { return stopRequested.load(); }

@@ -60,8 +60,9 @@ private:
   bool TryAudioApi(int api, std::string& reason);
   // Starts the screenshot timer of a screenshot run and installs the accelerator.
   void OnMainWindowCreated();
-  // Every 20 ms on the UI thread: the timed screenshot when it is due.
-  void OnMainWindowIdle();
+  // On every round of the window's loop: the timed screenshot when it is due. Returns when it
+  // wants the next round (steady-clock nanoseconds; IControl::NoDeadline: no wish).
+  int64_t OnMainWindowIdle();
   // A message box owned by the main window, which keeps drawing but takes no input meanwhile.
   MessageBoxAnswer RunModal(const std::string& text, const char* caption, MessageBoxButtons buttons);
   // Thread: audio. No lock, no allocation.

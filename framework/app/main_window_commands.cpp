@@ -32,9 +32,11 @@ void IPlugAPPHost::OnMainWindowCreated() {
   });
 }
 
-void IPlugAPPHost::OnMainWindowIdle() {
-  if (!screenshotPending || std::chrono::steady_clock::now() < screenshotDue)
-    return;
+int64_t IPlugAPPHost::OnMainWindowIdle() {
+  if (!screenshotPending)
+    return igraphics::IControl::NoDeadline;
+  if (std::chrono::steady_clock::now() < screenshotDue)
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(screenshotDue.time_since_epoch()).count();
   screenshotPending = false;
   // What the editor has drawn so far reaches the server before it is read back.
   window.PumpEvents();
@@ -42,6 +44,7 @@ void IPlugAPPHost::OnMainWindowIdle() {
   // Silent either way: a screenshot run ends normally whether or not the file was written.
   CaptureMainWindow(screenshotPath);
   window.RequestClose();
+  return igraphics::IControl::NoDeadline;
 }
 
 bool IPlugAPPHost::CaptureMainWindow(const std::string& path) {

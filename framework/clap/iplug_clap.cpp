@@ -231,21 +231,17 @@ bool IPlugCLAP::GuiCreate(const clap_plugin* p, const char* api, bool isFloating
   IPlugCLAP* self = From(p);
   if (!self || self->editor || !GuiIsApiSupported(p, api, isFloating))
     return false;
-  // Without the host's timers and descriptor watch nothing would run the window.
-  self->hostTimers = static_cast<const clap_host_timer_support*>(self->HostExtension(CLAP_EXT_TIMER_SUPPORT));
+  // Without the host's descriptor watch nothing would run the window. Its one descriptor
+  // carries input, published frames and the window's own deadlines: no host timer is needed.
   self->hostFds =
       static_cast<const clap_host_posix_fd_support*>(self->HostExtension(CLAP_EXT_POSIX_FD_SUPPORT));
-  if (!self->hostTimers || !self->hostTimers->register_timer || !self->hostTimers->unregister_timer ||
-      !self->hostFds || !self->hostFds->register_fd || !self->hostFds->unregister_fd)
+  if (!self->hostFds || !self->hostFds->register_fd || !self->hostFds->unregister_fd)
     return false;
   self->editor = std::make_unique<EmbeddedEditor>(*self);
   return true;
 }
 
 void IPlugCLAP::StopDrivingEditor() {
-  if (timerId != CLAP_INVALID_ID)
-    hostTimers->unregister_timer(host, timerId);
-  timerId = CLAP_INVALID_ID;
   if (watchedFd >= 0)
     hostFds->unregister_fd(host, watchedFd);
   watchedFd = -1;
@@ -289,9 +285,7 @@ bool IPlugCLAP::GuiSetParent(const clap_plugin* p, const clap_window* window) {
   self->watchedFd = self->editor->ConnectionFd();
   if (!self->hostFds->register_fd(self->host, self->watchedFd, CLAP_POSIX_FD_READ))
     self->watchedFd = -1;
-  if (self->watchedFd < 0 ||
-      !self->hostTimers->register_timer(self->host, EmbeddedEditor::TimerPeriodMs, &self->timerId)) {
-    self->timerId = CLAP_INVALID_ID;
+  if (self->watchedFd < 0) {
     self->StopDrivingEditor();
     self->editor->Detach();
     return false;
@@ -310,9 +304,10 @@ bool IPlugCLAP::GuiShow(const clap_plugin* p) {
 
 bool IPlugCLAP::GuiHide(const clap_plugin* p) { return GuiShow(p); }
 
-void IPlugCLAP::OnTimer(const clap_plugin* p, clap_id id) {
+// The editor registers no timer; a host that calls anyway gets one round of the window.
+void IPlugCLAP::OnTimer(const clap_plugin* p, clap_id) {
   IPlugCLAP* self = From(p);
-  if (self && self->editor && id == self->timerId)
+  if (self && self->editor)
     self->editor->OnTimer();
 }
 

@@ -94,11 +94,9 @@ private:
   const clap_host* host;
   // Written on the main thread (activation) and the audio thread (processing); read by both.
   std::atomic<Stage> stage{Stage::Created};
-  // Thread: main. The host's main-loop extensions, asked for when the gui is created.
-  const clap_host_timer_support* hostTimers = nullptr;
+  // Thread: main. The host's descriptor watch, asked for when the gui is created.
   const clap_host_posix_fd_support* hostFds = nullptr;
   std::unique_ptr<EmbeddedEditor> editor; // between gui create and destroy
-  clap_id timerId = CLAP_INVALID_ID;
   int watchedFd = -1;
 };
 

@@ -28,7 +28,8 @@ public:
   IGraphics* GetUI() const { return ui.get(); }
   // Runs the layout function on the open context (also after a resize).
   void LayoutUI(IGraphics& graphics);
-  // The framework's idle timer, every 20 ms while an editor is open.
+  // Called on every round of the open editor's window loop (input, a published frame, a
+  // deadline), not on a period: an idle editor is not woken for it.
   virtual void OnUIIdle() {}
 
 private:

@@ -1,8 +1,14 @@
 #include "framework/igraphics/icontrol.h"
 
+#include <chrono>
 #include <utility>
 
 namespace iplug::igraphics {
+
+int64_t SteadyNowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
 
 IControl::IControl(const IRECT& bounds, int param, IActionFunction action)
     : rect(bounds), paramIdx(param), actionFunc(std::move(action)) {}

@@ -1,7 +1,9 @@
 #pragma once
 // iplug::igraphics::IControl: the base of everything attached to a graphics context.
 // Thread: UI, every operation.
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 
 #include "framework/igraphics/igraphics_types.h"
@@ -10,6 +12,9 @@ namespace iplug::igraphics {
 
 class IGraphics;
 class IControl;
+
+// The steady clock in nanoseconds, the clock of NextDirtyTime.
+int64_t SteadyNowNs();
 
 using IActionFunction = std::function<void(IControl*)>;
 inline constexpr int kNoParameter = -1;
@@ -37,6 +42,17 @@ public:
   virtual bool IsDirty();
   // The graphics context was resized (its scale changed); bounds stay in design coordinates.
   virtual void OnResize() {}
+  // The control has just been attached: GetUI() is its context from now on.
+  virtual void OnAttached() {}
+  // Called for a dirty control before a repaint is planned: brings what it shows up to date and
+  // returns the part of its rectangle whose pixels change (all of it unless the control knows
+  // better); an empty rectangle when none does, and then it is not drawn. Draw follows in the
+  // same repaint for whatever it returned.
+  virtual IRECT PrepareDraw() { return rect; }
+  // When the control becomes dirty by time alone, in steady-clock nanoseconds (SteadyNowNs);
+  // NoDeadline when only events make it dirty. The window sleeps until then.
+  static constexpr int64_t NoDeadline = std::numeric_limits<int64_t>::max();
+  virtual int64_t NextDirtyTime() { return NoDeadline; }
 
   void SetDirty() { dirty = true; }
   void SetClean() { dirty = false; }

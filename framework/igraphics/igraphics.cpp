@@ -95,6 +95,7 @@ IControl* IGraphics::AttachControl(IControl* control, int tag, const char* group
   control->group = group ? group : "";
   control->SetDirty();
   controls.emplace_back(control);
+  control->OnAttached();
   return control;
 }
 
@@ -184,7 +185,8 @@ size_t IGraphics::FirstControlToPaint(const IRECT& region, const IRECT& clip) co
     const IControl& c = *controls[i];
     if (!c.GetRECT().Intersects(clip))
       continue;
-    if (!c.GetOpaque() || !(c.GetRECT() == region))
+    const IRECT& own = c.GetRECT();
+    if (!c.GetOpaque() || region.L < own.L || region.T < own.T || region.R > own.R || region.B > own.B)
       return 0;
     for (size_t below = 0; below < i; ++below) {
       if (wasDirty[below] && controls[below]->GetRECT().Intersects(clip))
@@ -198,15 +200,28 @@ size_t IGraphics::FirstControlToPaint(const IRECT& region, const IRECT& clip) co
 bool IGraphics::PaintDirty(std::vector<PixelRect>& painted) {
   dirtyRects.clear();
   wasDirty.assign(controls.size(), 0);
+  // A dirty control that changes no pixel is clean without a draw.
+  const auto changedPart = [](IControl& c) {
+    const IRECT part = c.GetRECT().Empty() ? IRECT{} : c.PrepareDraw();
+    if (part.Empty())
+      c.SetClean();
+    return part;
+  };
   for (size_t i = 0; i < controls.size(); ++i) {
-    const IControl& c = *controls[i];
-    wasDirty[i] = controls[i]->IsDirty();
-    if (wasDirty[i] && !c.GetRECT().Empty())
-      dirtyRects.push_back(c.GetRECT());
+    IControl& c = *controls[i];
+    wasDirty[i] = c.IsDirty();
+    if (!wasDirty[i])
+      continue;
+    const IRECT part = changedPart(c);
+    wasDirty[i] = !part.Empty();
+    if (wasDirty[i])
+      dirtyRects.push_back(part);
   }
   for (int i = 0; i < NOverlays; ++i) {
-    if (IControl* c = Overlay(i); c && c->IsDirty() && !c->GetRECT().Empty())
-      dirtyRects.push_back(c->GetRECT());
+    if (IControl* c = Overlay(i); c && c->IsDirty()) {
+      if (const IRECT part = changedPart(*c); !part.Empty())
+        dirtyRects.push_back(part);
+    }
   }
   if (dirtyRects.empty())
     return false;
@@ -268,6 +283,17 @@ bool IGraphics::PaintDirty(std::vector<PixelRect>& painted) {
   }
   cairo_surface_flush(surface);
   return true;
+}
+
+int64_t IGraphics::NextDirtyTime() const {
+  int64_t next = IControl::NoDeadline;
+  for (const auto& c : controls)
+    next = std::min(next, c->NextDirtyTime());
+  for (int i = 0; i < NOverlays; ++i) {
+    if (IControl* c = Overlay(i))
+      next = std::min(next, c->NextDirtyTime());
+  }
+  return next;
 }
 
 uint32_t IGraphics::GetPixel(int x, int y) const {

@@ -15,6 +15,7 @@
 #include "framework/igraphics/igraphics_types.h"
 #include "framework/igraphics/scaled_image_cache.h"
 #include "framework/igraphics/tooltip.h"
+#include "platform/wake_signal.h"
 #include <string>
 #include <utility>
 
@@ -130,9 +131,15 @@ public:
   void Resize(float newScale);
   // The window now has this many pixels: the design is scaled to fit, keeping its aspect.
   void OnWindowResize(int pixelWidth, int pixelHeight);
-  // Draws every dirty control and whatever overlaps it, clipped to their rectangles; appends
-  // the painted window regions to `painted`. False, and nothing drawn, when nothing is dirty.
+  // Draws every dirty control and whatever overlaps it, clipped to the parts that change
+  // (PrepareDraw); appends the painted window regions to `painted`. False, and nothing drawn,
+  // when nothing is dirty or no dirty control changes a pixel.
   bool PaintDirty(std::vector<PixelRect>& painted);
+  // The earliest NextDirtyTime of the controls (IControl::NoDeadline: none).
+  int64_t NextDirtyTime() const;
+  // Wakes the loop of the window that shows this context (a published frame, a stop request).
+  // Thread: Notify from any thread; the window's UI thread waits on it and clears it.
+  zib::platform::WakeSignal& GetWakeSignal() { return wake; }
   cairo_surface_t* GetSurface() const { return surface; }
   // 0xAARRGGBB of a window pixel (alpha is always 255 for drawn pixels).
   uint32_t GetPixel(int x, int y) const;
@@ -166,6 +173,7 @@ private:
   cairo_t* cr = nullptr;
   NVGcontext* imageLayer = nullptr;
   IWindowBackend* backend = nullptr;
+  zib::platform::WakeSignal wake; // before the controls: those that listen on it die first
   std::vector<std::unique_ptr<IControl>> controls;
   std::vector<IRECT> dirtyRects;  // reused between frames
   std::vector<char> wasDirty;     // per control, its answer in this repaint

@@ -2,11 +2,14 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <utility>
 #include <vector>
 
+#include "framework/igraphics/area_resampler.h"
 #include "framework/igraphics/ibitmap.h"
 #include "framework/igraphics/scaled_image_cache.h"
 
@@ -19,6 +22,9 @@ struct NVGcontext {
     std::vector<unsigned char> texels; // the RGBA rows last given, to convert only what changed
     std::vector<char> rowOpaque;       // per row: every alpha in it is 255
     int translucentRows = 0;
+    int hintFirst = 0, hintEnd = -1; // the next update changes only these rows; -1: any row
+    int changedFirst = 0, changedEnd = 0; // rows changed since `scaled` last took them
+    std::unique_ptr<iplug::igraphics::AreaResampler> scaled; // its area-averaged pixels
   };
   cairo_t* target = nullptr;
   std::vector<Image> images; // handle = index + 1
@@ -54,11 +60,20 @@ void CopyTexels(NVGcontext::Image& image, const unsigned char* data) {
   cairo_surface_flush(image.surface);
   unsigned char* dest = cairo_image_surface_get_data(image.surface);
   const int stride = cairo_image_surface_get_stride(image.surface);
-  for (int y = 0; y < image.height; ++y) {
+  // A hint names the only rows that may differ: the others are not even compared.
+  const bool hinted = !first && image.hintEnd >= 0;
+  const int from = hinted ? std::clamp(image.hintFirst, 0, image.height) : 0;
+  const int to = hinted ? std::clamp(image.hintEnd, from, image.height) : image.height;
+  image.hintEnd = -1;
+  for (int y = from; y < to; ++y) {
     const unsigned char* row = data + static_cast<size_t>(y) * rowBytes;
     unsigned char* kept = image.texels.data() + static_cast<size_t>(y) * rowBytes;
     if (!first && std::memcmp(row, kept, rowBytes) == 0)
       continue;
+    if (image.changedFirst >= image.changedEnd)
+      image.changedFirst = y;
+    image.changedFirst = std::min(image.changedFirst, y);
+    image.changedEnd = std::max(image.changedEnd, y + 1);
     std::memcpy(kept, row, rowBytes);
     bool opaque = true;
     for (size_t i = 3; i < rowBytes; i += 4)
@@ -80,7 +95,7 @@ int nvgCreateImageRGBA(NVGcontext* ctx, int w, int h, int, const unsigned char* 
     cairo_surface_destroy(surface);
     return 0;
   }
-  NVGcontext::Image image{surface, w, h, ++ctx->versions, {}, {}, 0};
+  NVGcontext::Image image{surface, w, h, ++ctx->versions, {}, {}, 0, 0, -1, 0, 0, nullptr};
   CopyTexels(image, data);
   for (size_t i = 0; i < ctx->images.size(); ++i) {
     if (!ctx->images[i].surface) {
@@ -183,6 +198,42 @@ void nvgFill(NVGcontext* ctx) {
     cairo_set_source(c, pattern);
     cairo_pattern_destroy(pattern);
   };
+  cairo_matrix_t ctm;
+  cairo_get_matrix(cr, &ctm);
+  // Stretched along the axes over hard edges (the display): area-averaged device pixels, kept
+  // and updated where the image's rows changed.
+  if (!ctx->antiAlias && p.xform[1] == 0.0f && p.xform[2] == 0.0f && p.xform[0] > 0.0f && p.xform[3] > 0.0f &&
+      ctm.xy == 0.0 && ctm.yx == 0.0 && ctm.xx > 0.0 && ctm.yy > 0.0) {
+    iplug::igraphics::AreaResampler::Placement where;
+    where.x0 = p.xform[4];
+    where.y0 = p.xform[5];
+    where.x1 = p.xform[4] + static_cast<double>(p.xform[0]) * p.extent[0];
+    where.y1 = p.xform[5] + static_cast<double>(p.xform[3]) * p.extent[1];
+    cairo_user_to_device(cr, &where.x0, &where.y0);
+    cairo_user_to_device(cr, &where.x1, &where.y1);
+    if (!image->scaled)
+      image->scaled = std::make_unique<iplug::igraphics::AreaResampler>();
+    cairo_surface_t* pixels = image->scaled->Update(image->surface, where, image->changedFirst, image->changedEnd);
+    image->changedFirst = image->changedEnd = 0;
+    if (pixels) {
+      cairo_save(cr);
+      cairo_identity_matrix(cr);
+      cairo_set_source_surface(cr, pixels, image->scaled->OriginX(), image->scaled->OriginY());
+      cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+      cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+      if (image->translucentRows == 0 && p.alpha >= 1.0f)
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE); // opaque texels replace what is below
+      cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+      if (p.alpha >= 1.0f)
+        cairo_fill_preserve(cr);
+      else {
+        cairo_clip_preserve(cr);
+        cairo_paint_with_alpha(cr, p.alpha);
+      }
+      cairo_restore(cr); // keeps the path, as a NanoVG fill does
+      return;
+    }
+  }
   cairo_save(cr);
   cairo_surface_t* scaled = nullptr;
   // One rectangle filled with an unchanged image at an unchanged place: its filtered pixels
@@ -241,6 +292,13 @@ void SetImageLayerTarget(NVGcontext* ctx, cairo_t* target) {
   if (ctx) {
     ctx->target = target;
     ctx->scaled.Clear();
+  }
+}
+
+void ImageLayerHintChangedRows(NVGcontext* ctx, int image, int firstRow, int endRow) {
+  if (NVGcontext::Image* found = FindImage(ctx, image)) {
+    found->hintFirst = firstRow;
+    found->hintEnd = std::max(firstRow, endRow);
   }
 }
 

@@ -36,6 +36,9 @@ namespace iplug::igraphics {
 NVGcontext* CreateImageLayer(cairo_t* target);
 void DestroyImageLayer(NVGcontext* ctx);
 void SetImageLayerTarget(NVGcontext* ctx, cairo_t* target);
+// The next nvgUpdateImage of `image` changes texels of rows [firstRow, endRow) only; the other
+// rows are taken as they are without being compared.
+void ImageLayerHintChangedRows(NVGcontext* ctx, int image, int firstRow, int endRow);
 // How many images are alive in the layer.
 int ImageLayerImageCount(const NVGcontext* ctx);
 

@@ -71,6 +71,13 @@ bool ITooltipControl::IsDirty() {
   return IControl::IsDirty();
 }
 
+int64_t ITooltipControl::NextDirtyTime() {
+  IGraphics* g = GetUI();
+  if (shown || !hovered || !g || !g->TooltipsAreEnabled() || hovered->GetTooltip().empty())
+    return NoDeadline;
+  return hoverSince + DelayNs;
+}
+
 void ITooltipControl::Draw(IGraphics& g) {
   if (!shown)
     return;

@@ -20,6 +20,8 @@ public:
   // Follows the pointer: shows, moves or hides the tooltip, and is dirty over the area that
   // changed (the old bubble and the new one).
   bool IsDirty() override;
+  // While the pointer rests on a control with a tooltip that is not shown yet: when it shows.
+  int64_t NextDirtyTime() override;
   // Hides at once (a press, the pointer leaving the window).
   void Hide();
   bool IsShown() const { return shown; }

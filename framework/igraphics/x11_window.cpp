@@ -6,7 +6,6 @@
 #include <X11/cursorfont.h>
 #include <X11/keysym.h>
 #include <cairo.h>
-#include <poll.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -16,9 +15,6 @@
 
 namespace iplug::igraphics {
 namespace {
-
-using Clock = std::chrono::steady_clock;
-constexpr auto IdlePeriod = std::chrono::milliseconds(20);
 
 IMouseMod ModifiersFrom(unsigned int state, unsigned int button) {
   IMouseMod mod;
@@ -187,6 +183,7 @@ void X11Window::Create(unsigned long parent, const char* title) {
 void X11Window::Close() {
   if (!display)
     return;
+  CloseWaitSet();
   if (graphics)
     graphics->SetWindowBackend(nullptr);
   graphics = nullptr;
@@ -357,6 +354,7 @@ bool X11Window::Show(const PixelRect& r, bool always) {
   if (last < first)
     return false;
   XPutImage(display, window, static_cast<GC>(gc), image, x, y + first, x, y + first, w, last - first + 1);
+  ++counts.imagesSent;
   return true;
 }
 
@@ -368,6 +366,8 @@ void X11Window::Tick() {
   graphics->PaintDirty(painted);
   if (painted.empty() && exposed.empty())
     return;
+  if (!painted.empty())
+    ++counts.paints;
   UpdateImage();
   bool anySent = false;
   for (const PixelRect& r : painted)
@@ -377,48 +377,6 @@ void X11Window::Tick() {
   if (anySent || !exposed.empty())
     XFlush(display);
   exposed.clear();
-}
-
-void X11Window::RunUntilClosed(const std::function<void()>& onIdle, const std::atomic<bool>* stop) {
-  const auto framePeriod =
-      std::chrono::nanoseconds(1'000'000'000 / std::max(1, graphics ? graphics->FPS() : 60));
-  auto nextFrame = Clock::now();
-  auto nextIdle = nextFrame + IdlePeriod;
-  bool pending = true; // events may be waiting: the first round reads what came while opening
-  while (display && window && !closeRequested && !(stop && stop->load())) {
-    if (pending)
-      PumpEvents();
-    if (closeRequested || !window)
-      break;
-    auto now = Clock::now();
-    if (now >= nextFrame) {
-      Tick();
-      nextFrame += framePeriod;
-      if (nextFrame < now) // far behind: skip frames rather than catch up
-        nextFrame = now + framePeriod;
-      // The idle work rides on the frame's wake-up when it is due by then, so an idle window
-      // wakes once per frame rather than for frames and idle calls apart.
-      if (now + framePeriod / 2 >= nextIdle) {
-        if (onIdle)
-          onIdle();
-        nextIdle += IdlePeriod;
-        if (nextIdle < now)
-          nextIdle = now + IdlePeriod;
-      }
-    }
-    // Sending (an image, say) may have read events off the socket into Xlib's buffers, where
-    // poll cannot see them: asked once before each sleep.
-    if (XPending(display) > 0) {
-      pending = true;
-      continue;
-    }
-    now = Clock::now();
-    const int ms = static_cast<int>(
-        std::max<int64_t>(0, std::chrono::ceil<std::chrono::milliseconds>(nextFrame - now).count()));
-    pollfd fd{ConnectionNumber(display), POLLIN, 0};
-    // A timeout means nothing arrived since XPending looked: no second look on waking.
-    pending = poll(&fd, 1, ms) != 0;
-  }
 }
 
 void X11Window::SetCursor(ECursor cursor) {

@@ -1,8 +1,10 @@
 #pragma once
 // iplug::igraphics::X11Window: shows a graphics context in an X11 window, either top-level
-// (the standalone program) or as a child of a host's window. It has no thread of its own:
-// the standalone runs RunUntilClosed; a plug-in host's run loop watches GetConnectionFd,
-// calls PumpEvents when it is readable and Tick from its timer.
+// (the standalone program) or as a child of a host's window. It has no thread and no tick of
+// its own: it runs a round (Dispatch) when the X connection has input, when the context's wake
+// signal is notified (the engine published a frame) or when a control's deadline comes (the
+// overlay's refresh), and sleeps otherwise. The standalone runs RunUntilClosed; a plug-in
+// host's run loop watches GetWaitFd and calls Dispatch when it is readable.
 // Thread: UI, every operation (one thread per window; the window owns its own connection).
 #include <atomic>
 #include <chrono>
@@ -48,10 +50,26 @@ public:
   void PumpEvents();
   // One frame: repaints what is dirty and shows it, with any region the server lost.
   void Tick();
-  // Events as they come, Tick at the context's frame rate, onIdle every 20 ms on average (with
-  // the frame that falls due nearest), until the window is closed or `stop` (when given)
-  // becomes true. Between frames it sleeps in poll on the connection.
-  void RunUntilClosed(const std::function<void()>& onIdle, const std::atomic<bool>* stop = nullptr);
+
+  // Idle work of a round; returns when it wants the next round at the latest (steady-clock
+  // nanoseconds, IControl::NoDeadline: only when something else wakes the window).
+  using IdleFunc = std::function<int64_t()>;
+  // One descriptor for a run loop to watch (epoll over the connection, the context's wake
+  // signal and a timer at the next deadline); readable while a round is due. -1 when closed.
+  int GetWaitFd();
+  // One round: the wake signal taken, every pending event handled, what is dirty repainted and
+  // shown (again while Xlib holds unread events), onIdle, then the timer set to the earliest of
+  // the controls' deadlines and onIdle's.
+  void Dispatch(const IdleFunc& onIdle = nullptr);
+  // Rounds as GetWaitFd becomes readable, until the window is closed or `stop` (when given)
+  // becomes true; whoever sets `stop` notifies the context's wake signal.
+  void RunUntilClosed(const IdleFunc& onIdle, const std::atomic<bool>* stop = nullptr);
+  // What the loop did since this object was made: rounds run, repaints that drew something, images
+  // sent to the server.
+  struct LoopCounts {
+    uint64_t rounds = 0, paints = 0, imagesSent = 0;
+  };
+  const LoopCounts& GetLoopCounts() const { return counts; }
 
   void SetCursor(ECursor cursor) override;
   void RequestSize(int width, int height) override;
@@ -61,6 +79,8 @@ private:
   // judges the errors.
   void Create(unsigned long parent, const char* title);
   void HandleEvent(void* event);
+  void CloseWaitSet();
+  void ArmTimer(int64_t deadline);
   // Sends the rows of r that differ from what the server holds (all of them when `always`);
   // true when it sent any.
   bool Show(const PixelRect& r, bool always);
@@ -85,6 +105,10 @@ private:
   std::vector<PixelRect> painted;         // reused between frames
   std::vector<PixelRect> exposed;
   float pointerX = 0.0f, pointerY = 0.0f;
+  int waitFd = -1;  // epoll over the connection, the wake signal and timerFd
+  int timerFd = -1; // one-shot at the next deadline
+  int64_t armed = -1; // the deadline timerFd is set to; -1: not set
+  LoopCounts counts;
 };
 
 // The Windows virtual-key code for an X11 key symbol, 0 when it has none.

@@ -130,8 +130,8 @@ tresult EditorView::attached(void* parent, FIDString type) {
     return kResultFalse;
   }
   runLoop = loop;
-  if (runLoop->registerEventHandler(this, editor.ConnectionFd()) != kResultOk ||
-      runLoop->registerTimer(this, iplug::EmbeddedEditor::TimerPeriodMs) != kResultOk) {
+  // One descriptor carries input, published frames and the window's deadlines: no timer.
+  if (runLoop->registerEventHandler(this, editor.ConnectionFd()) != kResultOk) {
     removed();
     return kResultFalse;
   }
@@ -140,7 +140,6 @@ tresult EditorView::attached(void* parent, FIDString type) {
 
 tresult EditorView::removed() {
   if (runLoop) {
-    runLoop->unregisterTimer(this);
     runLoop->unregisterEventHandler(this);
     runLoop->release();
     runLoop = nullptr;

@@ -273,4 +273,23 @@ TEST(ComputeSpectrum, TransformMatchesPerStageTwiddlesBitForBit) {
   EXPECT_EQ(0, std::memcmp(work.data() + SpectrumSize, im.data(), 922 * sizeof(float)));
 }
 
+// The display skips the transform for a silent copy: that is only sound when silence, of
+// either sign, gives exactly ten zeros at every rate, as the full transform computes them.
+TEST(ComputeSpectrum, SilenceOfEitherSignGivesTenExactZerosAtEveryRate) {
+  std::vector<float> in(SpectrumSize);
+  for (int i = 0; i < SpectrumSize; ++i)
+    in[i] = (i % 3 == 0) ? -0.0f : 0.0f;
+  for (float rate : {0.0f, -5.0f, 4000.0f, 8000.0f, 44100.0f, 48000.0f, 96000.0f,
+                     std::numeric_limits<float>::quiet_NaN()}) {
+    std::vector<float> work(2 * SpectrumSize, 7.0f);
+    float bands[SpectrumBands];
+    std::fill(bands, bands + SpectrumBands, 0.25f);
+    ComputeSpectrum(work.data(), in.data(), rate, bands);
+    for (int b = 0; b < SpectrumBands; ++b) {
+      EXPECT_EQ(bands[b], 0.0f) << "rate " << rate << " band " << b;
+      EXPECT_FALSE(std::signbit(bands[b])) << "rate " << rate << " band " << b;
+    }
+  }
+}
+
 } // namespace

@@ -68,7 +68,9 @@ TEST_F(ClapEditorTest, EmbedsShowsTheEditorAndComesBack) {
     window.x11 = parent.Id();
     ASSERT_TRUE(gui->set_parent(plugin, &window));
     EXPECT_TRUE(gui->show(plugin));
-    EXPECT_EQ(host.timers.size(), 1u);
+    // No timer: the one descriptor wakes the editor for input, frames and its deadlines, and
+    // the pixels below arrive through it alone.
+    EXPECT_TRUE(host.timers.empty());
     EXPECT_EQ(host.fds.size(), 1u);
     const auto children = parent.Children();
     ASSERT_EQ(children.size(), 1u);

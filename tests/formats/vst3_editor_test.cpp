@@ -65,7 +65,8 @@ TEST_F(Vst3EditorTest, ViewEmbedsShowsTheEditorAndTakesKeys) {
     SCOPED_TRACE(round == 0 ? "first attach" : "attached again");
     ASSERT_EQ(view->attached(reinterpret_cast<void*>(parent.Id()), kPlatformTypeX11EmbedWindowID), kResultOk);
     EXPECT_EQ(frame.handlers.size(), 1u);
-    EXPECT_EQ(frame.timers.size(), 1u);
+    // No timer: the one descriptor wakes the editor for input, frames and its deadlines.
+    EXPECT_TRUE(frame.timers.empty());
     const auto children = parent.Children();
     ASSERT_EQ(children.size(), 1u);
     int w = 0, h = 0;

@@ -1,0 +1,105 @@
+// The window's loop: rounds on input, on the context's wake signal and at the controls'
+// deadlines, never on a fixed tick. Thread: UI.
+#include <X11/Xlib.h>
+#include <poll.h>
+#include <sys/epoll.h>
+#include <sys/timerfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+
+#include "framework/igraphics/x11_window.h"
+
+namespace iplug::igraphics {
+
+int X11Window::GetWaitFd() {
+  if (waitFd >= 0 || !display || !graphics)
+    return waitFd;
+  waitFd = epoll_create1(EPOLL_CLOEXEC);
+  timerFd = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+  if (waitFd < 0 || timerFd < 0) {
+    CloseWaitSet();
+    return -1;
+  }
+  armed = -1;
+  for (const int fd : {ConnectionNumber(display), graphics->GetWakeSignal().Handle(), timerFd}) {
+    epoll_event event{};
+    event.events = EPOLLIN;
+    event.data.fd = fd;
+    if (epoll_ctl(waitFd, EPOLL_CTL_ADD, fd, &event) != 0) {
+      CloseWaitSet();
+      return -1;
+    }
+  }
+  // The first round paints the window: it is due at once.
+  graphics->GetWakeSignal().Notify();
+  return waitFd;
+}
+
+void X11Window::CloseWaitSet() {
+  if (waitFd >= 0)
+    close(waitFd);
+  if (timerFd >= 0)
+    close(timerFd);
+  waitFd = timerFd = -1;
+  armed = -1;
+}
+
+void X11Window::ArmTimer(int64_t deadline) {
+  if (timerFd < 0 || deadline == armed)
+    return;
+  itimerspec spec{};
+  if (deadline != IControl::NoDeadline) {
+    // The steady clock is CLOCK_MONOTONIC; a deadline already past fires at once (0 would disarm).
+    const int64_t at = std::max<int64_t>(deadline, 1);
+    spec.it_value.tv_sec = static_cast<time_t>(at / 1'000'000'000);
+    spec.it_value.tv_nsec = static_cast<long>(at % 1'000'000'000);
+  }
+  if (timerfd_settime(timerFd, TFD_TIMER_ABSTIME, &spec, nullptr) == 0)
+    armed = deadline;
+}
+
+void X11Window::Dispatch(const IdleFunc& onIdle) {
+  if (!display || !window || !graphics)
+    return;
+  ++counts.rounds;
+  if (timerFd >= 0) {
+    uint64_t expirations = 0;
+    if (read(timerFd, &expirations, sizeof expirations) > 0)
+      armed = -1; // fired: a one-shot is disarmed now
+  }
+  // Taken before the repaint: a frame published while painting wakes the next round.
+  graphics->GetWakeSignal().Clear();
+  for (;;) {
+    PumpEvents();
+    if (!display || !window || !graphics)
+      return;
+    Tick();
+    // Sending may have read events off the socket into Xlib's queue, where no poll sees them.
+    if (XPending(display) == 0)
+      break;
+  }
+  int64_t due = IControl::NoDeadline;
+  if (onIdle)
+    due = onIdle();
+  if (graphics)
+    ArmTimer(std::min(due, graphics->NextDirtyTime()));
+}
+
+void X11Window::RunUntilClosed(const IdleFunc& onIdle, const std::atomic<bool>* stop) {
+  const auto stopped = [&] { return !display || !window || closeRequested || (stop && stop->load()); };
+  const int fd = GetWaitFd();
+  while (!stopped()) {
+    Dispatch(onIdle);
+    if (stopped())
+      break;
+    // Without a wait set (the system refused one) the connection is looked at every 16 ms.
+    pollfd wait{fd >= 0 ? fd : ConnectionNumber(display), POLLIN, 0};
+    if (poll(&wait, 1, fd >= 0 ? -1 : 16) < 0 && errno != EINTR)
+      break;
+  }
+}
+
+} // namespace iplug::igraphics
