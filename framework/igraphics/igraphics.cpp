@@ -252,6 +252,9 @@ bool IGraphics::PaintDirty(std::vector<PixelRect>& painted) {
     const size_t first = FirstControlToPaint(region, clip);
     cairo_save(cr);
     cairo_identity_matrix(cr);
+    // A fill keeps its path (as a NanoVG fill does): without a new path the clip would take in
+    // the last control's shape too, antialiased edges and all.
+    cairo_new_path(cr);
     cairo_rectangle(cr, px.x, px.y, px.w, px.h);
     cairo_clip(cr);
     if (first == 0) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -165,6 +166,96 @@ TEST_F(X11WindowTest, ChildWindowLivesInsideTheHostsWindowAndIsDrivenByItsLoop) 
   EXPECT_EQ(clicks[0], "front down 20,15");
   window.Close();
   XDestroyWindow(probe, host);
+}
+
+// A control that shows whatever "frame" another thread published last, as the display does.
+class FrameControl : public ColorControl {
+public:
+  using ColorControl::ColorControl;
+  bool IsDirty() override { return published.load() != shownFrame || ColorControl::IsDirty(); }
+  void Draw(IGraphics& g) override {
+    shownFrame = published.load();
+    color = shownFrame % 2 ? Blue : Red;
+    ColorControl::Draw(g);
+  }
+  std::atomic<int> published{0};
+  int shownFrame = 0;
+};
+
+TEST_F(X11WindowTest, TheLoopSleepsUntilAFrameIsPublishedAndThenShowsIt) {
+  g->RemoveAllControls();
+  auto* frame = static_cast<FrameControl*>(g->AttachControl(new FrameControl({0, 0, 100, 80}, Red)));
+  std::string error;
+  ASSERT_TRUE(window.Open(*g, 0, "Zib", error)) << error;
+  const Window id = window.GetWindowId();
+  zib::platform::WakeSignal& wake = g->GetWakeSignal();
+  // The loop's counts, copied on its own thread at the end of every round.
+  std::atomic<uint64_t> rounds{0}, paints{0}, sent{0};
+  std::atomic<bool> stop{false};
+  std::atomic<bool> ok{true};
+  std::string failure;
+  std::thread publisher([&] {
+    const auto fail = [&](const char* what) {
+      failure = what;
+      ok = false;
+    };
+    const auto waitFor = [&](long rgb) {
+      for (int i = 0; i < 2000; ++i) {
+        if (ServerPixel(id, 50, 40) == rgb)
+          return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      return false;
+    };
+    if (!waitFor(0xc80000))
+      fail("the first frame never showed");
+    // Let the start-up's events settle, then watch an idle window for a while: nothing may
+    // wake it, so its counts stand still.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const uint64_t idleRounds = rounds.load(), idlePaints = paints.load(), idleSent = sent.load();
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    if (rounds.load() != idleRounds || paints.load() != idlePaints || sent.load() != idleSent)
+      fail("an idle window ran rounds, painted or sent images");
+    // A published frame wakes it and reaches the server.
+    frame->published.store(1);
+    wake.Notify();
+    if (!waitFor(0x0000c8))
+      fail("the published frame never reached the screen");
+    if (paints.load() != idlePaints + 1 || sent.load() != idleSent + 1)
+      fail("one published frame is one repaint and one image");
+    stop = true;
+    wake.Notify();
+  });
+  window.RunUntilClosed(
+      [&] {
+        const X11Window::LoopCounts& c = window.GetLoopCounts();
+        rounds = c.rounds;
+        paints = c.paints;
+        sent = c.imagesSent;
+        return IControl::NoDeadline;
+      },
+      &stop);
+  publisher.join();
+  EXPECT_TRUE(ok.load()) << failure;
+}
+
+TEST_F(X11WindowTest, AControlsDeadlineWakesTheLoopWithoutAnyEvent) {
+  std::string error;
+  ASSERT_TRUE(window.Open(*g, 0, "Zib", error)) << error;
+  int idleRounds = 0;
+  std::atomic<bool> stop{false};
+  // An idle callback that asks for the next round 5 ms later, eight times over: only the timer
+  // can bring those rounds, since nothing else happens.
+  int64_t next = 0;
+  window.RunUntilClosed(
+      [&] {
+        if (++idleRounds >= 8)
+          stop = true;
+        next = SteadyNowNs() + 5'000'000;
+        return next;
+      },
+      &stop);
+  EXPECT_GE(idleRounds, 8);
 }
 
 TEST(VirtualKeyTest, KeysymsMapToWindowsKeyCodes) {
