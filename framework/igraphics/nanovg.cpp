@@ -85,6 +85,19 @@ void CopyTexels(NVGcontext::Image& image, const unsigned char* data) {
   cairo_surface_mark_dirty(image.surface);
 }
 
+// Fills the current path with the source set, at `alpha`, then restores the state the caller
+// saved; the path stays, as a NanoVG fill leaves it.
+void FillPath(cairo_t* cr, bool antiAlias, float alpha) {
+  cairo_set_antialias(cr, antiAlias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+  if (alpha >= 1.0f)
+    cairo_fill_preserve(cr);
+  else {
+    cairo_clip_preserve(cr);
+    cairo_paint_with_alpha(cr, alpha);
+  }
+  cairo_restore(cr);
+}
+
 } // namespace
 
 int nvgCreateImageRGBA(NVGcontext* ctx, int w, int h, int, const unsigned char* data) {
@@ -223,14 +236,7 @@ void nvgFill(NVGcontext* ctx) {
       cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
       if (image->translucentRows == 0 && p.alpha >= 1.0f)
         cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE); // opaque texels replace what is below
-      cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-      if (p.alpha >= 1.0f)
-        cairo_fill_preserve(cr);
-      else {
-        cairo_clip_preserve(cr);
-        cairo_paint_with_alpha(cr, p.alpha);
-      }
-      cairo_restore(cr); // keeps the path, as a NanoVG fill does
+      FillPath(cr, false, p.alpha);
       return;
     }
   }
@@ -260,14 +266,7 @@ void nvgFill(NVGcontext* ctx) {
   } else {
     setSource(cr);
   }
-  cairo_set_antialias(cr, ctx->antiAlias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
-  if (p.alpha >= 1.0f)
-    cairo_fill_preserve(cr);
-  else {
-    cairo_clip_preserve(cr);
-    cairo_paint_with_alpha(cr, p.alpha);
-  }
-  cairo_restore(cr); // keeps the path, as a NanoVG fill does
+  FillPath(cr, ctx->antiAlias, p.alpha);
 }
 
 namespace iplug::igraphics {
