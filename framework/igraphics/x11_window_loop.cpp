@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "framework/igraphics/x11_error_trap.h"
 #include "framework/igraphics/x11_window.h"
 
 namespace iplug::igraphics {
@@ -78,6 +79,7 @@ void X11Window::Dispatch(const IdleFunc& onIdle) {
       return;
     Tick();
     // Sending may have read events off the socket into Xlib's queue, where no poll sees them.
+    X11ErrorTrap trap(display);
     if (XPending(display) == 0)
       break;
   }

@@ -179,7 +179,7 @@ protected:
     ASSERT_EQ(host.Attach(parent.Id()), Outcome::Attached);
     const auto children = parent.Children();
     ASSERT_EQ(children.size(), 1u);
-    EXPECT_EQ(host.Registered(), 2u);
+    EXPECT_EQ(host.Registered(), 1u); // the window's one descriptor; it needs no timer
     bool shown = false;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!shown && std::chrono::steady_clock::now() < until) {
