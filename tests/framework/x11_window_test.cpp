@@ -221,6 +221,9 @@ TEST_F(X11WindowTest, TheLoopSleepsUntilAFrameIsPublishedAndThenShowsIt) {
     wake.Notify();
     if (!waitFor(0x0000c8))
       fail("the published frame never reached the screen");
+    // The counts are copied at the end of the round that showed it.
+    for (int i = 0; i < 2000 && paints.load() == idlePaints; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     if (paints.load() != idlePaints + 1 || sent.load() != idleSent + 1)
       fail("one published frame is one repaint and one image");
     stop = true;
