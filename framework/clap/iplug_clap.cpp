@@ -267,7 +267,18 @@ bool IPlugCLAP::GuiGetSize(const clap_plugin* p, uint32_t* width, uint32_t* heig
 }
 
 bool IPlugCLAP::GuiCanResize(const clap_plugin*) { return false; }
-bool IPlugCLAP::GuiGetResizeHints(const clap_plugin*, clap_gui_resize_hints*) { return false; }
+// The editor keeps its size; hosts still ask, and a host given no hints warns about it.
+bool IPlugCLAP::GuiGetResizeHints(const clap_plugin* p, clap_gui_resize_hints* hints) {
+  IPlugCLAP* self = From(p);
+  if (!self || !hints)
+    return false;
+  hints->can_resize_horizontally = false;
+  hints->can_resize_vertically = false;
+  hints->preserve_aspect_ratio = true;
+  hints->aspect_ratio_width = static_cast<uint32_t>(self->GetConfig().editorWidth);
+  hints->aspect_ratio_height = static_cast<uint32_t>(self->GetConfig().editorHeight);
+  return true;
+}
 bool IPlugCLAP::GuiAdjustSize(const clap_plugin*, uint32_t*, uint32_t*) { return false; }
 
 bool IPlugCLAP::GuiSetSize(const clap_plugin* p, uint32_t width, uint32_t height) {

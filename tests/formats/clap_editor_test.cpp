@@ -61,6 +61,14 @@ TEST_F(ClapEditorTest, EmbedsShowsTheEditorAndComesBack) {
     EXPECT_EQ(w, 296u);
     EXPECT_EQ(h, 711u);
     EXPECT_FALSE(gui->can_resize(plugin));
+    clap_gui_resize_hints hints{true, true, false, 0, 0};
+    ASSERT_TRUE(gui->get_resize_hints(plugin, &hints));
+    EXPECT_FALSE(hints.can_resize_horizontally);
+    EXPECT_FALSE(hints.can_resize_vertically);
+    EXPECT_TRUE(hints.preserve_aspect_ratio);
+    EXPECT_EQ(hints.aspect_ratio_width, 296u);
+    EXPECT_EQ(hints.aspect_ratio_height, 711u);
+    EXPECT_FALSE(gui->get_resize_hints(plugin, nullptr));
     EXPECT_TRUE(gui->set_size(plugin, 296, 711));
     EXPECT_FALSE(gui->set_size(plugin, 300, 700));
     clap_window window{};
