@@ -18,6 +18,8 @@ using iplug::igraphics::IGraphics;
 
 namespace {
 constexpr float ResizerSize = 20.0f;
+// Half the design (148 x 356): below it the display's pixels cannot be told apart.
+constexpr float SmallestScale = 0.5f;
 constexpr IColor ResizerRest{10, 0, 0, 0};
 constexpr IColor ResizerActive{255, 0, 0, 0};
 } // namespace
@@ -26,6 +28,7 @@ void LayoutEditor(IGraphics& g, const std::shared_ptr<Engine>& engine, AudioTap*
   if (g.NControls() > 0)
     return;
   g.AttachCornerResizer(EUIResizerMode::Scale, true, ResizerRest, ResizerActive, ResizerActive, ResizerSize);
+  g.GetCornerResizer()->SetSmallestScale(SmallestScale);
   // The font the framework's text styles name; the tooltips are drawn in it.
   g.LoadFont("Roboto-Regular", "Roboto-Regular.ttf");
   g.EnableTooltips(true);

@@ -20,7 +20,7 @@ ICornerResizerControl::ICornerResizerControl(const IRECT& bounds, float size, co
     : IControl(IRECT{bounds.R - size, bounds.B - size, bounds.R, bounds.B}), color(c), overColor(mouseOver),
       dragColor(drag) {}
 
-float ICornerResizerControl::ScaleForCorner(const IGraphics& g, float pixelX, float pixelY) {
+float ICornerResizerControl::ScaleForCorner(const IGraphics& g, float pixelX, float pixelY) const {
   float lo = SmallestScale, hi = LargestScale;
   if (const auto* processor = dynamic_cast<const IPlugProcessor*>(&g.GetDelegate())) {
     const PluginConfig& c = processor->GetConfig();
@@ -28,8 +28,9 @@ float ICornerResizerControl::ScaleForCorner(const IGraphics& g, float pixelX, fl
       lo = std::max(static_cast<float>(c.minWidth) / g.Width(), static_cast<float>(c.minHeight) / g.Height());
     if (c.maxWidth > 0 && c.maxHeight > 0)
       hi = std::min(static_cast<float>(c.maxWidth) / g.Width(), static_cast<float>(c.maxHeight) / g.Height());
-    hi = std::max(hi, lo);
   }
+  lo = std::max(lo, smallestScale);
+  hi = std::max(hi, lo);
   // The corner follows whichever axis the pointer pulled further; the aspect stays the design's.
   const float scale = std::max(pixelX / g.Width(), pixelY / g.Height());
   return std::clamp(std::isfinite(scale) ? scale : 1.0f, lo, hi);

@@ -82,6 +82,24 @@ TEST_F(LayoutFixture, OneSetOfControlsInOrderKeptThroughRelayoutAndResize) {
   EXPECT_EQ(g->WindowWidth(), 592);
 }
 
+TEST_F(LayoutFixture, TheCornerStopsAtHalfTheDesignSize) {
+  zib::LayoutEditor(*g, engine, &tap);
+  Paint();
+  g->OnMouseMove(290, 705, {});
+  g->OnMouseDown(290, 705, {});
+  g->OnMouseMove(10, 10, {}); // pulled almost to the window's origin
+  g->OnMouseUp(10, 10, {});
+  EXPECT_FLOAT_EQ(g->GetDrawScale(), 0.5f);
+  EXPECT_EQ(g->WindowWidth(), 148);
+  EXPECT_EQ(g->WindowHeight(), 356);
+  // Pulled out again, the pedal grows back.
+  g->OnMouseMove(140, 350, {});
+  g->OnMouseDown(140, 350, {});
+  g->OnMouseMove(444, 1066, {});
+  g->OnMouseUp(444, 1066, {});
+  EXPECT_FLOAT_EQ(g->GetDrawScale(), 1.5f);
+}
+
 TEST_F(LayoutFixture, DrawsThePedalWithButtonsAndDisplay) {
   zib::LayoutEditor(*g, engine, &tap);
   Paint();
