@@ -7,12 +7,12 @@
 
 #include "engine/engine.h"
 #include "fake_game.h"
-#include "tests/engine/data_home.h"
+#include "tests/support/temp_home.h"
 
 namespace {
 
 void SyncSave(benchmark::State& state, bool change) {
-  DataHome home;
+  zib::test::TempHome home;
   zib::Engine engine;
   uint32_t value = 1;
   for (auto _ : state) {

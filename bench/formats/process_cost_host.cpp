@@ -12,8 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/formats/clap_test_host.h"
-#include "tests/formats/vst3_instance.h"
+#include "tests/support/clap_test_host.h"
+#include "tests/support/temp_home.h"
+#include "tests/support/vst3_instance.h"
 
 namespace {
 
@@ -38,16 +39,16 @@ template <typename Sample> void Fill(std::vector<std::vector<Sample>>& channels,
 }
 
 template <typename Sample> int RunClap(const Settings& s) {
-  zib_test::ClapModule clap;
-  if (!clap.module.IsLoaded() || !clap.entry->init(zib_test::ClapModulePath()))
+  zib::test::ClapModule clap;
+  if (!clap.module.IsLoaded() || !clap.entry->init(zib::test::ClapModulePath()))
     return 1;
-  zib_test::ClapTestHost host;
+  zib::test::ClapTestHost host;
   const clap_plugin_factory* factory = clap.Factory();
   const clap_plugin* plugin = factory->create_plugin(factory, host.Record(), "com.Brimvale.Zib");
   if (!plugin || !plugin->init(plugin) ||
       !plugin->activate(plugin, 48000, 1, static_cast<uint32_t>(s.frames)) || !plugin->start_processing(plugin))
     return 1;
-  zib_test::ClapBlock<Sample> block(s.channels, s.frames, s.inPlace);
+  zib::test::ClapBlock<Sample> block(s.channels, s.frames, s.inPlace);
   block.transport.flags = CLAP_TRANSPORT_IS_PLAYING;
   block.process.transport = &block.transport;
   int failures = 0;
@@ -69,18 +70,18 @@ template <typename Sample> int RunClap(const Settings& s) {
 }
 
 template <typename Sample> int RunVst3(const Settings& s) {
-  zib_test::Vst3Module vst;
+  zib::test::Vst3Module vst;
   if (!vst.module.IsLoaded() || !vst.moduleEntry(nullptr))
     return 1;
   int failures = 0;
   {
-    zib_test::Vst3Instance instance(vst);
+    zib::test::Vst3Instance instance(vst);
     if (!instance.IsComplete() ||
         !instance.Start(sizeof(Sample) == 8 ? vst3::kSample64 : vst3::kSample32,
                         s.channels == 2 ? vst3::kArrStereo : vst3::kArrMono, 48000, s.frames))
       return 1;
-    zib_test::BusBuffers<Sample> in(s.channels, s.frames), out(s.channels, s.frames);
-    zib_test::BusBuffers<Sample>& target = s.inPlace ? in : out;
+    zib::test::BusBuffers<Sample> in(s.channels, s.frames), out(s.channels, s.frames);
+    zib::test::BusBuffers<Sample>& target = s.inPlace ? in : out;
     vst3::ProcessContext context{};
     context.state = vst3::ProcessContext::kPlaying;
     context.sampleRate = 48000;
@@ -117,7 +118,7 @@ int main(int argc, char** argv) {
   s.blocks = std::atoi(argv[6]);
   if (s.frames <= 0 || s.blocks <= 0)
     return 2;
-  zib_test::ScratchHome home;
+  zib::test::TempHome home;
   const int rc = s.clap ? (s.wide ? RunClap<double>(s) : RunClap<float>(s))
                         : (s.wide ? RunVst3<double>(s) : RunVst3<float>(s));
   std::printf("%s %s-bit %s %s: %d blocks of %d frames\n", argv[1], argv[2], argv[3], argv[4], s.blocks, s.frames);

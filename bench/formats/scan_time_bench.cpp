@@ -4,8 +4,9 @@
 
 #include <chrono>
 
-#include "tests/formats/clap_test_host.h"
-#include "tests/formats/vst3_test_host.h"
+#include "tests/support/clap_test_host.h"
+#include "tests/support/temp_home.h"
+#include "tests/support/vst3_test_host.h"
 
 namespace {
 
@@ -36,11 +37,11 @@ struct Phases {
 };
 
 void Vst3Scan(benchmark::State& state) {
-  zib_test::ScratchHome home;
+  zib::test::TempHome home;
   Phases phases;
   for (auto _ : state) {
     const auto t0 = Clock::now();
-    auto* vst = new zib_test::Vst3Module();
+    auto* vst = new zib::test::Vst3Module();
     if (!vst->module.IsLoaded() || !vst->moduleEntry(nullptr)) {
       state.SkipWithError("module did not load");
       delete vst;
@@ -72,13 +73,13 @@ void Vst3Scan(benchmark::State& state) {
 }
 
 void ClapScan(benchmark::State& state) {
-  zib_test::ScratchHome home;
-  zib_test::ClapTestHost host;
+  zib::test::TempHome home;
+  zib::test::ClapTestHost host;
   Phases phases;
   for (auto _ : state) {
     const auto t0 = Clock::now();
-    auto* clap = new zib_test::ClapModule();
-    if (!clap->module.IsLoaded() || !clap->entry->init(zib_test::ClapModulePath())) {
+    auto* clap = new zib::test::ClapModule();
+    if (!clap->module.IsLoaded() || !clap->entry->init(zib::test::ClapModulePath())) {
       state.SkipWithError("module did not load");
       delete clap;
       break;

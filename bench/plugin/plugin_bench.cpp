@@ -7,12 +7,12 @@
 #include "plugin/editor_layout.h"
 #include "plugin/oled_control.h"
 #include "plugin/zib_plugin.h"
-#include "tests/support/temp_data_home.h"
+#include "tests/support/temp_home.h"
 
 namespace {
 
 void BM_ProcessBlockStereo(benchmark::State& state) {
-  zib::test::TempDataHome home;
+  zib::test::TempHome home;
   std::unique_ptr<Zib> plug(static_cast<Zib*>(CreatePlugin(nullptr)));
   plug->Reset(48000.0);
   const int frames = static_cast<int>(state.range(0));
@@ -34,7 +34,7 @@ void BM_ProcessBlockStereo(benchmark::State& state) {
 BENCHMARK(BM_ProcessBlockStereo)->Arg(64)->Arg(512)->Arg(4096);
 
 void BM_OledControlDraw(benchmark::State& state) {
-  zib::test::TempDataHome home;
+  zib::test::TempHome home;
   std::unique_ptr<Zib> plug(static_cast<Zib*>(CreatePlugin(nullptr)));
   iplug::igraphics::IGraphics* g = plug->OpenEditor();
   g->RemoveAllControls();

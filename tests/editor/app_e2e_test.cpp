@@ -20,6 +20,8 @@
 #include <stb/stb_image_write.h>
 
 #include "tests/support/child_process.h"
+#include "tests/support/temp_home.h"
+#include "tests/support/wait_for.h"
 #include "tests/support/xvfb_server.h"
 
 namespace {
@@ -44,12 +46,10 @@ class AppUnderX : public ::testing::Test {
 protected:
   void SetUp() override {
     ASSERT_TRUE(server.Start()) << "Xvfb did not start";
-    home = std::filesystem::temp_directory_path() / ("zib-e2e-" + std::to_string(getpid()));
-    std::filesystem::remove_all(home);
-    std::filesystem::create_directories(home / "data");
+    std::filesystem::create_directories(home.DataHome());
     // Its own runtime folder: a single-instance guard there never meets another test's app.
-    std::filesystem::create_directories(home / "run");
-    std::filesystem::permissions(home / "run", std::filesystem::perms::owner_all);
+    std::filesystem::create_directories(home.Root() / "run");
+    std::filesystem::permissions(home.Root() / "run", std::filesystem::perms::owner_all);
     display = XOpenDisplay(server.Display().c_str());
     ASSERT_NE(display, nullptr);
     // A capture of a window that is moving or resizing can fail; that capture is then empty
@@ -60,21 +60,17 @@ protected:
     app.Stop();
     if (display)
       XCloseDisplay(display);
-    std::filesystem::remove_all(home);
   }
 
-  void WriteSave(const std::string& lines) {
-    const auto folder = home / "data" / "Brimvale" / "Zib";
-    std::filesystem::create_directories(folder);
-    std::ofstream(folder / "zib-save.txt", std::ios::binary) << "# Zib virtual pet - Brimvale\r\n" << lines;
-  }
+  void WriteSave(const std::string& lines) { home.WriteSaveText("# Zib virtual pet - Brimvale\r\n" + lines); }
 
   void StartApp() {
-    ASSERT_TRUE(app.Start({ZIB_APP_PATH},
-                          {"DISPLAY=" + server.Display(), "HOME=" + home.string(),
-                           "XDG_DATA_HOME=" + (home / "data").string(), "XDG_CONFIG_HOME=" + (home / "config").string(),
-                           "XDG_RUNTIME_DIR=" + (home / "run").string(), "TMPDIR=" + (home / "run").string()},
-                          -1, (home / "app.log").string()));
+    ASSERT_TRUE(app.Start(
+        {ZIB_APP_PATH},
+        {"DISPLAY=" + server.Display(), "HOME=" + home.Root().string(),
+         "XDG_DATA_HOME=" + home.DataHome().string(), "XDG_CONFIG_HOME=" + (home.Root() / "config").string(),
+         "XDG_RUNTIME_DIR=" + (home.Root() / "run").string(), "TMPDIR=" + (home.Root() / "run").string()},
+        -1, (home.Root() / "app.log").string()));
     const auto until = std::chrono::steady_clock::now() + Patience;
     while (!window && std::chrono::steady_clock::now() < until) {
       window = FindWindow(DefaultRootWindow(display));
@@ -151,15 +147,7 @@ protected:
     return last;
   }
 
-  template <class F> bool WaitFor(F ready) {
-    const auto until = std::chrono::steady_clock::now() + Patience;
-    while (std::chrono::steady_clock::now() < until) {
-      if (ready())
-        return true;
-      std::this_thread::sleep_for(50ms);
-    }
-    return false;
-  }
+  template <class F> bool WaitFor(F ready) { return zib::test::WaitFor(ready, Patience, 50ms); }
 
   void Xdotool(std::vector<std::string> args) {
     args.insert(args.begin(), "xdotool");
@@ -201,7 +189,7 @@ protected:
 
   XvfbServer server;
   ChildProcess app;
-  std::filesystem::path home;
+  zib::test::TempHome home;
   Display* display = nullptr;
   Window window = 0;
 };

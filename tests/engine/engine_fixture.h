@@ -5,10 +5,10 @@
 
 #include <memory>
 
-#include "data_home.h"
 #include "engine/engine.h"
-#include "eventually.h"
 #include "fake_game.h"
+#include "tests/support/temp_home.h"
+#include "tests/support/wait_for.h"
 
 class EngineTest : public ::testing::Test {
 protected:
@@ -32,5 +32,5 @@ protected:
   bool Sync(zib::Engine& e, bool adopt = true) {
     return OnGame(e, [&](zib::GameHardware&) { return e.SyncSave(adopt); });
   }
-  DataHome home;
+  zib::test::TempHome home;
 };

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <fstream>
 #include <future>
 #include <set>
 #include <stdexcept>
@@ -54,9 +55,9 @@ TEST_F(EngineTest, InstancesCreatedAtOnceGetOneEngine) {
 }
 
 TEST_F(EngineTest, SaveFolderThatCannotBeMadeFailsConstructionAndALaterTryWorks) {
-  std::filesystem::path blocker = home.root / "not-a-folder";
+  std::filesystem::path blocker = home.Root() / "not-a-folder";
   std::ofstream(blocker) << "x";
-  setenv("XDG_DATA_HOME", blocker.c_str(), 1);
+  home.PointDataHome(blocker);
   try {
     zib::GetSharedEngine();
     FAIL() << "the engine was built without its save folder";
@@ -64,7 +65,7 @@ TEST_F(EngineTest, SaveFolderThatCannotBeMadeFailsConstructionAndALaterTryWorks)
     EXPECT_NE(std::string(error.what()).find("create_directories"), std::string::npos);
     EXPECT_EQ(error.path1(), blocker / "Brimvale" / "Zib");
   }
-  setenv("XDG_DATA_HOME", home.root.c_str(), 1);
+  home.PointDataHome(home.Root() / "data");
   std::shared_ptr<Engine> engine = zib::GetSharedEngine();
   EXPECT_NE(engine, nullptr);
 }
@@ -115,7 +116,7 @@ TEST_F(EngineTest, DestructorSavesOnlyWhenSomethingChanged) {
   {
     Engine engine;
     EXPECT_EQ(Value(engine, zib::KeyHighLongCat), 3u);
-    EXPECT_TRUE(Eventually([&] { return engine.FrameCounter() >= 3; }));
+    EXPECT_TRUE(zib::test::WaitFor([&] { return engine.FrameCounter() >= 3; }));
   }
   EXPECT_EQ(home.SaveFileIdentity(), untouched);
   {
@@ -145,10 +146,10 @@ TEST_F(EngineTest, DestructionReturnsWhateverLiesInTheDataFolder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fifos.size() == 1 ? c.fifos[0] : "all of them");
-    fs::remove_all(home.Folder());
-    fs::create_directories(home.Folder());
+    fs::remove_all(home.SaveFolder());
+    fs::create_directories(home.SaveFolder());
     for (const std::string& name : c.fifos)
-      ASSERT_EQ(mkfifo((home.Folder() / name).c_str(), 0600), 0);
+      ASSERT_EQ(mkfifo((home.SaveFolder() / name).c_str(), 0600), 0);
     EXPECT_TRUE(zib::test::FinishesInAChild([this] {
       Engine engine;
       Write(engine, zib::KeyHighLongCat, 77);
@@ -158,7 +159,7 @@ TEST_F(EngineTest, DestructionReturnsWhateverLiesInTheDataFolder) {
     EXPECT_EQ(zib::LoadSave(home.SaveFile(), saved), c.saved);
     EXPECT_EQ(saved[zib::KeyHighLongCat], c.saved ? 77u : 0u);
     if (c.saved)
-      EXPECT_FALSE(fs::exists(fs::symlink_status(home.Folder() / "zib-save.txt.tmp")));
+      EXPECT_FALSE(fs::exists(fs::symlink_status(home.SaveFolder() / "zib-save.txt.tmp")));
     else
       EXPECT_TRUE(fs::is_fifo(home.LockFile())) << "what is not ours is left alone";
   }
@@ -177,7 +178,7 @@ TEST_F(EngineTest, FinishedFramesArePublishedWhole) {
     before = engine.FrameCounter();
   });
   // The frame in which the task ran is published as number before + 1.
-  ASSERT_TRUE(Eventually([&] { return engine.FrameCounter() - before >= 1; }));
+  ASSERT_TRUE(zib::test::WaitFor([&] { return engine.FrameCounter() - before >= 1; }));
   zib::DisplaySnapshot shot;
   engine.CopySnapshot(shot);
   EXPECT_GT(shot.frameNumber, before);
@@ -216,8 +217,8 @@ TEST_F(EngineTest, GameFailureEndsTheGameThreadNotTheProcess) {
 TEST_F(EngineTest, ValuesAreSynchronisedEveryFewSecondsWhileRunning) {
   Engine engine;
   Write(engine, zib::KeyHighLongCat, 42);
-  EXPECT_TRUE(
-      Eventually([&] { return home.ReadSaveText().find("high_long_cat=42\r\n") != std::string::npos; }));
+  EXPECT_TRUE(zib::test::WaitFor(
+      [&] { return home.ReadSaveText().find("high_long_cat=42\r\n") != std::string::npos; }));
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 
 #include "engine/save_file.h"
 #include "engine_fixture.h"
-#include "tests/save/child_process.h"
+#include "tests/save/save_helper_process.h"
 
 namespace {
 
@@ -148,24 +148,24 @@ TEST_F(SyncTest, WithoutAdoptingTheEngineKeepsItsOwnValues) {
 TEST_F(SyncTest, LockHeldElsewhereChangesNothingUntilItIsFree) {
   WriteFile({{KeySkin, 0}});
   Engine engine;
-  std::filesystem::create_directories(home.Folder());
-  ChildProcess holder({"hold", home.LockFile()});
-  ASSERT_EQ(holder.ReadLine(), "locked");
+  std::filesystem::create_directories(home.SaveFolder());
+  auto holder = StartSaveHelper({"hold", home.LockFile()});
+  ASSERT_EQ(holder->ReadLine(), "locked");
   // A setting only wins a merge while its dirty bit is set: failing here must keep it.
   Write(engine, KeySkin, 2);
   const std::string identity = home.SaveFileIdentity();
   EXPECT_FALSE(Sync(engine));
   EXPECT_EQ(home.SaveFileIdentity(), identity);
-  holder.CloseInput();
-  EXPECT_EQ(holder.Wait(), 0);
+  holder->CloseInput();
+  EXPECT_EQ(holder->ExitCode(), 0);
   EXPECT_TRUE(Sync(engine));
   EXPECT_EQ(FileValues()[KeySkin], 2u);
 }
 
 TEST_F(SyncTest, ConstructionLoadsEvenWhenTheLockIsHeldElsewhere) {
   WriteFile({{KeyHighNekoInvader, 321}});
-  ChildProcess holder({"hold", home.LockFile()});
-  ASSERT_EQ(holder.ReadLine(), "locked");
+  auto holder = StartSaveHelper({"hold", home.LockFile()});
+  ASSERT_EQ(holder->ReadLine(), "locked");
   Engine engine; // waits about 2 s for the lock, then loads without it
   EXPECT_EQ(Value(engine, KeyHighNekoInvader), 321u);
 }
@@ -186,9 +186,9 @@ TEST_F(SyncTest, FailedWriteIsRetriedAndLosesNothing) {
 
 TEST_F(SyncTest, ProgressReachesTheFileALinkedSaveLeadsToAndTheLinkStays) {
   namespace fs = std::filesystem;
-  const fs::path synced = home.root / "synced" / "zib-save.txt";
+  const fs::path synced = home.Root() / "synced" / "zib-save.txt";
   fs::create_directories(synced.parent_path());
-  fs::create_directories(home.Folder());
+  fs::create_directories(home.SaveFolder());
   {
     PersistentValues values{};
     values[KeyLevel] = 3;
@@ -206,13 +206,13 @@ TEST_F(SyncTest, ProgressReachesTheFileALinkedSaveLeadsToAndTheLinkStays) {
   ASSERT_TRUE(LoadSave(synced, target));
   EXPECT_EQ(target[KeyLevel], 9u);
   EXPECT_EQ(target[KeyXp], 40u);
-  EXPECT_FALSE(fs::exists(home.root / "synced" / "zib-save.txt.tmp"));
-  EXPECT_FALSE(fs::exists(home.root / "synced" / "zib-save.lock"));
+  EXPECT_FALSE(fs::exists(home.Root() / "synced" / "zib-save.txt.tmp"));
+  EXPECT_FALSE(fs::exists(home.Root() / "synced" / "zib-save.lock"));
 
   // The lock is still the one beside the link: held there by another process, it keeps the
   // engine from writing the target.
-  ChildProcess holder({"hold", home.LockFile()});
-  ASSERT_EQ(holder.ReadLine(), "locked");
+  auto holder = StartSaveHelper({"hold", home.LockFile()});
+  ASSERT_EQ(holder->ReadLine(), "locked");
   Write(engine, KeyXp, 41);
   EXPECT_FALSE(Sync(engine));
   ASSERT_TRUE(LoadSave(synced, target));

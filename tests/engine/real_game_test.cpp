@@ -1,20 +1,20 @@
 // The engine with the real game linked in, as the plug-in runs it.
 #include <gtest/gtest.h>
 
-#include "data_home.h"
 #include "engine/engine.h"
 #include "engine/save_file.h"
-#include "eventually.h"
+#include "tests/support/temp_home.h"
+#include "tests/support/wait_for.h"
 
 #include <thread>
 
 namespace {
 
 TEST(EngineWithGame, NewPetRunsFramesAndSavesItsDefaults) {
-  DataHome home;
+  zib::test::TempHome home;
   {
     std::shared_ptr<zib::Engine> engine = zib::GetSharedEngine();
-    ASSERT_TRUE(Eventually([&] { return engine->FrameCounter() >= 3; }));
+    ASSERT_TRUE(zib::test::WaitFor([&] { return engine->FrameCounter() >= 3; }));
     zib::DisplaySnapshot shot;
     engine->CopySnapshot(shot);
     EXPECT_GE(shot.frameNumber, 1);
@@ -36,16 +36,16 @@ namespace {
 // one still runs its last frame; the two game threads must never run the game at once
 // (the sanitizer builds see it as a race or a use after free).
 TEST(EngineWithGame, ASuccessorEngineNeverRunsTheGameBesideItsPredecessor) {
-  DataHome home;
+  zib::test::TempHome home;
   for (int round = 0; round < 20; ++round) {
     std::shared_ptr<zib::Engine> old = zib::GetSharedEngine();
-    ASSERT_TRUE(Eventually([&] { return old->FrameCounter() >= 1; }));
+    ASSERT_TRUE(zib::test::WaitFor([&] { return old->FrameCounter() >= 1; }));
     std::thread dropper([held = std::move(old)]() mutable { held.reset(); });
     std::shared_ptr<zib::Engine> next = zib::GetSharedEngine();
     dropper.join();
     // Whichever engine the new instance got, its game runs frames once the old one is gone.
     const int32_t seen = next->FrameCounter();
-    ASSERT_TRUE(Eventually([&] { return next->FrameCounter() > seen; })) << "round " << round;
+    ASSERT_TRUE(zib::test::WaitFor([&] { return next->FrameCounter() > seen; })) << "round " << round;
   }
 }
 

@@ -3,16 +3,17 @@
 // made again. Built in process with the CLAP variant of Zib.
 #include <gtest/gtest.h>
 
-#include "clap_test_host.h"
 #include "parent_window.h"
 #include "plugin/zib_plugin.h"
+#include "tests/support/clap_test_host.h"
+#include "tests/support/temp_home.h"
 
-namespace zib_test {
+namespace zib::test {
 namespace {
 
 class ClapEditorTest : public ::testing::Test {
 protected:
-  ScratchHome home;
+  TempHome home;
   ParentWindow parent;
   ClapTestHost host;
   clap_plugin_descriptor descriptor{
@@ -109,4 +110,4 @@ TEST_F(ClapEditorTest, NeedsTheHostsMainLoopAndDiesWithThePlugin) {
 }
 
 } // namespace
-} // namespace zib_test
+} // namespace zib::test

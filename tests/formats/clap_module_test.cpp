@@ -7,14 +7,15 @@
 #include <set>
 #include <string>
 
-#include "clap_test_host.h"
+#include "tests/support/clap_test_host.h"
+#include "tests/support/temp_home.h"
 
-namespace zib_test {
+namespace zib::test {
 namespace {
 
 class ClapModuleTest : public ::testing::Test {
 protected:
-  ScratchHome home;
+  TempHome home;
   ClapModule clap;
   ClapTestHost host;
 
@@ -108,11 +109,11 @@ TEST_F(ClapModuleTest, CreateChecksThePluginId) {
 TEST_F(ClapModuleTest, ConstructionFailureGivesNull) {
   const auto blocker = home.Root() / "not-a-folder";
   std::ofstream(blocker) << "x";
-  home.Point(blocker / "data");
+  home.PointDataHome(blocker / "data");
   ASSERT_TRUE(clap.entry->init(ClapModulePath()));
   const clap_plugin_factory* factory = clap.Factory();
   EXPECT_EQ(factory->create_plugin(factory, host.Record(), "com.Brimvale.Zib"), nullptr);
-  home.Point(home.Root() / "data");
+  home.PointDataHome(home.Root() / "data");
   const clap_plugin* plugin = factory->create_plugin(factory, host.Record(), "com.Brimvale.Zib");
   ASSERT_NE(plugin, nullptr);
   plugin->destroy(plugin);
@@ -173,4 +174,4 @@ TEST_F(ClapModuleTest, HostFunctionsLeftNullAreAbsentServices) {
 }
 
 } // namespace
-} // namespace zib_test
+} // namespace zib::test

@@ -4,16 +4,17 @@
 
 #include <cmath>
 
-#include "clap_test_host.h"
+#include "tests/support/clap_test_host.h"
 #include "tests/support/float_mode.h"
 #include "tests/support/float_patterns.h"
+#include "tests/support/temp_home.h"
 
-namespace zib_test {
+namespace zib::test {
 namespace {
 
 class ClapProcessingTest : public ::testing::Test {
 protected:
-  ScratchHome home;
+  TempHome home;
   ClapModule clap;
   ClapTestHost host;
   const clap_plugin* plugin = nullptr;
@@ -176,4 +177,4 @@ TEST_F(ClapProcessingTest, DescriptorOutlivesDeinitForLiveInstances) {
 }
 
 } // namespace
-} // namespace zib_test
+} // namespace zib::test

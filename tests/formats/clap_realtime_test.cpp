@@ -3,17 +3,18 @@
 // the wrapper's conversion slices. The program replaces the allocator and the lock functions.
 #include <gtest/gtest.h>
 
-#include "clap_test_host.h"
 #include "plugin/zib_plugin.h"
+#include "tests/support/clap_test_host.h"
 #include "tests/support/realtime_trap.h"
+#include "tests/support/temp_home.h"
 
-namespace zib_test {
+namespace zib::test {
 namespace {
 
 using namespace zib::test::realtime;
 
 TEST(ClapRealTime, ProcessAllocatesNothingAndTakesNoLock) {
-  ScratchHome home;
+  TempHome home;
   ClapTestHost host;
   clap_plugin_descriptor descriptor{
       CLAP_VERSION, "com.Brimvale.Zib", "Zib", "Brimvale", "", "", "", "1.0.0", "", nullptr};
@@ -60,4 +61,4 @@ TEST(ClapRealTime, ProcessAllocatesNothingAndTakesNoLock) {
 }
 
 } // namespace
-} // namespace zib_test
+} // namespace zib::test

@@ -2,14 +2,15 @@
 // CLAP variant of Zib, so the instance's audio tap can be read after each block.
 #include <gtest/gtest.h>
 
-#include "clap_test_host.h"
 #include "plugin/zib_plugin.h"
+#include "tests/support/clap_test_host.h"
+#include "tests/support/temp_home.h"
 
-namespace zib_test {
+namespace zib::test {
 namespace {
 
 TEST(ClapTransport, PlayingWithoutRecordingIsNotLive) {
-  ScratchHome home;
+  TempHome home;
   ClapTestHost host;
   const char* features[] = {"audio-effect", nullptr};
   clap_plugin_descriptor descriptor{
@@ -58,4 +59,4 @@ TEST(ClapTransport, PlayingWithoutRecordingIsNotLive) {
 }
 
 } // namespace
-} // namespace zib_test
+} // namespace zib::test

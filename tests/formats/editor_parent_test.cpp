@@ -11,13 +11,14 @@
 #include <memory>
 #include <string>
 
-#include "clap_test_host.h"
+#include "tests/support/clap_test_host.h"
+#include "tests/support/temp_home.h"
 #include "vst3_host_frame.h"
-#include "vst3_instance.h"
+#include "tests/support/vst3_instance.h"
 // Last: Xlib defines macros such as None and Bool.
 #include "parent_window.h"
 
-namespace zib_test {
+namespace zib::test {
 namespace {
 
 // The host's own error handler: counts what reaches it.
@@ -159,7 +160,7 @@ std::unique_ptr<EditorHost> MakeHost(int format) {
 
 class EditorParentTest : public ::testing::Test {
 protected:
-  ScratchHome home;
+  TempHome home;
   ParentWindow parent;
 
   void SetUp() override { ASSERT_TRUE(parent.Open()) << "Xvfb did not start"; }
@@ -258,4 +259,4 @@ TEST_F(EditorParentTest, AParentTheHostDestroysFirstEndsNothing) {
 }
 
 } // namespace
-} // namespace zib_test
+} // namespace zib::test

@@ -11,10 +11,11 @@
 #include <cstring>
 #include <functional>
 
-#include "clap_test_host.h"
-#include "vst3_instance.h"
+#include "tests/support/clap_test_host.h"
+#include "tests/support/temp_home.h"
+#include "tests/support/vst3_instance.h"
 
-namespace zib_test {
+namespace zib::test {
 namespace {
 
 // Libraries no module may map while a host scans it or runs audio through it.
@@ -49,7 +50,7 @@ int UnwantedAfter(const std::function<bool()>& use) {
 }
 
 TEST(ModuleLibraries, ScanAndProcessMapNoNetworkOrDeviceLibrary) {
-  ScratchHome home;
+  TempHome home;
   ASSERT_EQ(UnwantedAfter([] { return true; }), 0) << "the test process itself maps one";
   EXPECT_EQ(UnwantedAfter([] {
               ClapModule clap;
@@ -95,4 +96,4 @@ TEST(ModuleLibraries, ScanAndProcessMapNoNetworkOrDeviceLibrary) {
 }
 
 } // namespace
-} // namespace zib_test
+} // namespace zib::test

@@ -7,10 +7,11 @@
 #include <chrono>
 #include <thread>
 
-#include "clap_test_host.h"
-#include "vst3_instance.h"
+#include "tests/support/clap_test_host.h"
+#include "tests/support/temp_home.h"
+#include "tests/support/vst3_instance.h"
 
-namespace zib_test {
+namespace zib::test {
 namespace {
 
 using namespace vst3;
@@ -72,7 +73,7 @@ constexpr int Threads = 8;
 constexpr int InstancesPerThread = 12;
 
 TEST(ModuleStress, Vst3InstancesFromSeveralThreads) {
-  ScratchHome home;
+  TempHome home;
   const int baseline = BaselineThreadCount();
   {
     Vst3Module vst;
@@ -98,7 +99,7 @@ TEST(ModuleStress, Vst3InstancesFromSeveralThreads) {
 }
 
 TEST(ModuleStress, ClapInstancesFromSeveralThreads) {
-  ScratchHome home;
+  TempHome home;
   const int baseline = BaselineThreadCount();
   {
     ClapModule clap;
@@ -124,7 +125,7 @@ TEST(ModuleStress, ClapInstancesFromSeveralThreads) {
 constexpr int LoadCycles = 100;
 
 TEST(ModuleStress, Vst3LoadedAndUnloadedAgainAndAgain) {
-  ScratchHome home;
+  TempHome home;
   const int baseline = BaselineThreadCount();
   for (int cycle = 0; cycle < LoadCycles; ++cycle) {
     {
@@ -140,7 +141,7 @@ TEST(ModuleStress, Vst3LoadedAndUnloadedAgainAndAgain) {
 }
 
 TEST(ModuleStress, ClapLoadedAndUnloadedAgainAndAgain) {
-  ScratchHome home;
+  TempHome home;
   const int baseline = BaselineThreadCount();
   for (int cycle = 0; cycle < LoadCycles; ++cycle) {
     {
@@ -157,7 +158,7 @@ TEST(ModuleStress, ClapLoadedAndUnloadedAgainAndAgain) {
 }
 
 TEST(ModuleStress, Vst3ModuleExitBeforeTheLastInstanceGoes) {
-  ScratchHome home;
+  TempHome home;
   const int baseline = BaselineThreadCount();
   {
     Vst3Module vst;
@@ -180,7 +181,7 @@ TEST(ModuleStress, Vst3ModuleExitBeforeTheLastInstanceGoes) {
 }
 
 TEST(ModuleStress, ClapDeinitBeforeTheLastInstanceGoes) {
-  ScratchHome home;
+  TempHome home;
   const int baseline = BaselineThreadCount();
   {
     ClapModule clap;
@@ -199,7 +200,7 @@ TEST(ModuleStress, ClapDeinitBeforeTheLastInstanceGoes) {
 }
 
 TEST(ModuleStress, InstancesAfterTheLastOneGetAWorkingEngine) {
-  ScratchHome home;
+  TempHome home;
   Vst3Module vst;
   ClapModule clap;
   ASSERT_TRUE(vst.module.IsLoaded() && clap.module.IsLoaded());
@@ -234,4 +235,4 @@ TEST(ModuleStress, InstancesAfterTheLastOneGetAWorkingEngine) {
 }
 
 } // namespace
-} // namespace zib_test
+} // namespace zib::test

@@ -12,7 +12,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-namespace zib_test {
+namespace zib::test {
 
 class ParentWindow {
 public:
@@ -119,4 +119,4 @@ private:
 inline constexpr ParentWindow::Region DisplayArea{48, 90, 200, 200};
 inline constexpr ParentWindow::Region PedalArea{0, 320, 296, 380};
 
-} // namespace zib_test
+} // namespace zib::test

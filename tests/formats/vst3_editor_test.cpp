@@ -5,19 +5,20 @@
 
 #include <thread>
 
-#include "module_loader.h"
 #include "parent_window.h"
 #include "plugin/zib_plugin.h"
+#include "tests/support/module_loader.h"
+#include "tests/support/temp_home.h"
 #include "vst3_host_frame.h"
 
-namespace zib_test {
+namespace zib::test {
 namespace {
 
 using namespace vst3;
 
 class Vst3EditorTest : public ::testing::Test {
 protected:
-  ScratchHome home;
+  TempHome home;
   ParentWindow parent;
   HostFrame frame;
   Zib* zib = nullptr;
@@ -113,4 +114,4 @@ TEST_F(Vst3EditorTest, AttachWithoutARunLoopIsRefused) {
 }
 
 } // namespace
-} // namespace zib_test
+} // namespace zib::test

@@ -9,7 +9,7 @@
 
 #include "framework/vst3/vst3_plug_view.h"
 
-namespace zib_test {
+namespace zib::test {
 
 class HostFrame final : public vst3::IPlugFrame, public vst3::linux_host::IRunLoop {
 public:
@@ -84,4 +84,4 @@ public:
   std::map<vst3::linux_host::ITimerHandler*, Timer> timers;
 };
 
-} // namespace zib_test
+} // namespace zib::test

@@ -7,16 +7,17 @@
 #include <set>
 #include <string>
 
-#include "vst3_test_host.h"
+#include "tests/support/temp_home.h"
+#include "tests/support/vst3_test_host.h"
 
-namespace zib_test {
+namespace zib::test {
 namespace {
 
 using namespace vst3;
 
 class Vst3ModuleTest : public ::testing::Test {
 protected:
-  ScratchHome home;
+  TempHome home;
   Vst3Module vst;
 
   void SetUp() override {
@@ -199,7 +200,7 @@ TEST_F(Vst3ModuleTest, ConstructionFailureGivesNoInstance) {
   // The engine's data folder cannot be made below a plain file.
   const auto blocker = home.Root() / "not-a-folder";
   std::ofstream(blocker) << "x";
-  home.Point(blocker / "data");
+  home.PointDataHome(blocker / "data");
   Ptr<IPluginFactory> factory(vst.getFactory());
   PClassInfo info;
   ASSERT_EQ(factory->getClassInfo(0, &info), kResultOk);
@@ -208,10 +209,10 @@ TEST_F(Vst3ModuleTest, ConstructionFailureGivesNoInstance) {
   EXPECT_EQ(obj, nullptr);
 
   // Once the folder can be made, the same factory creates again.
-  home.Point(home.Root() / "data");
+  home.PointDataHome(home.Root() / "data");
   ASSERT_EQ(factory->createInstance(info.cid, IAudioProcessor::iid.bytes, &obj), kResultOk);
   static_cast<FUnknown*>(obj)->release();
 }
 
 } // namespace
-} // namespace zib_test
+} // namespace zib::test

@@ -4,16 +4,17 @@
 
 #include "tests/support/float_mode.h"
 #include "tests/support/float_patterns.h"
-#include "vst3_instance.h"
+#include "tests/support/temp_home.h"
+#include "tests/support/vst3_instance.h"
 
-namespace zib_test {
+namespace zib::test {
 namespace {
 
 using namespace vst3;
 
 class Vst3ProcessingTest : public ::testing::Test {
 protected:
-  ScratchHome home;
+  TempHome home;
   Vst3Module vst;
   std::unique_ptr<Vst3Instance> plug;
 
@@ -255,4 +256,4 @@ TEST_F(Vst3ProcessingTest, InstanceIsDestroyedByItsLastRelease) {
 }
 
 } // namespace
-} // namespace zib_test
+} // namespace zib::test

@@ -5,16 +5,17 @@
 
 #include "plugin/zib_plugin.h"
 #include "tests/support/realtime_trap.h"
-#include "vst3_test_host.h"
+#include "tests/support/temp_home.h"
+#include "tests/support/vst3_test_host.h"
 
-namespace zib_test {
+namespace zib::test {
 namespace {
 
 using namespace vst3;
 using namespace zib::test::realtime;
 
 TEST(Vst3RealTime, ProcessAllocatesNothingAndTakesNoLock) {
-  ScratchHome home;
+  TempHome home;
   Zib* zib = new Zib(iplug::InstanceInfo{});
   IAudioProcessor* processor = zib;
   IComponent* component = zib;
@@ -72,4 +73,4 @@ TEST(Vst3RealTime, ProcessAllocatesNothingAndTakesNoLock) {
 }
 
 } // namespace
-} // namespace zib_test
+} // namespace zib::test

@@ -2,16 +2,17 @@
 // VST3 variant of Zib, so the instance's audio tap can be read after each block.
 #include <gtest/gtest.h>
 
-#include "module_loader.h"
 #include "plugin/zib_plugin.h"
+#include "tests/support/module_loader.h"
+#include "tests/support/temp_home.h"
 
-namespace zib_test {
+namespace zib::test {
 namespace {
 
 using namespace vst3;
 
 TEST(Vst3Transport, PlayingWithoutRecordingIsNotLive) {
-  ScratchHome home;
+  TempHome home;
   Zib* zib = new Zib(iplug::InstanceInfo{});
   IAudioProcessor* processor = zib;
   IComponent* component = zib;
@@ -64,7 +65,7 @@ TEST(Vst3Transport, PlayingWithoutRecordingIsNotLive) {
 }
 
 TEST(Vst3Transport, ActivationResetsAtTheHostRate) {
-  ScratchHome home;
+  TempHome home;
   Zib* zib = new Zib(iplug::InstanceInfo{});
   ProcessSetup setup{kRealtime, kSample64, 128, 96000};
   ASSERT_EQ(static_cast<IAudioProcessor*>(zib)->setupProcessing(setup), kResultOk);
@@ -75,4 +76,4 @@ TEST(Vst3Transport, ActivationResetsAtTheHostRate) {
 }
 
 } // namespace
-} // namespace zib_test
+} // namespace zib::test

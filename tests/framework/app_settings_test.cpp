@@ -8,7 +8,7 @@
 
 #include "framework/app/app_settings.h"
 #include "tests/support/finishes_in_child.h"
-#include "tests/support/temp_data_home.h"
+#include "tests/support/temp_home.h"
 
 TEST(AppSettingsTest, ReadsKnownKeysAndKeepsDefaultsForTheRest) {
   const iplug::AppSettings s = iplug::ParseAppSettings(
@@ -48,8 +48,8 @@ TEST(AppSettingsTest, FileLivesInTheConfigFolderAndDefaultsWhenAbsent) {
 }
 
 TEST(AppSettingsTest, OnlyTheFirstMebibyteOfARegularFileIsRead) {
-  const zib::test::TempDataHome home;
-  const std::filesystem::path path = home.Path() / "settings.ini";
+  const zib::test::TempHome home;
+  const std::filesystem::path path = home.Root() / "settings.ini";
   const std::string filler = "#" + std::string(iplug::AppSettingsReadLimit - 32, 'x') + "\n";
   struct Case {
     const char* name;
@@ -70,12 +70,12 @@ TEST(AppSettingsTest, OnlyTheFirstMebibyteOfARegularFileIsRead) {
 }
 
 TEST(AppSettingsTest, AnythingButARegularFileGivesTheDefaults) {
-  const zib::test::TempDataHome home;
-  const std::filesystem::path fifo = home.Path() / "fifo.ini";
+  const zib::test::TempHome home;
+  const std::filesystem::path fifo = home.Root() / "fifo.ini";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   // Reading a FIFO nobody writes waits for ever: the child holds the test until its time-out.
   EXPECT_TRUE(zib::test::FinishesInAChild([&] {
     return iplug::ReadAppSettings(fifo.string()).sampleRate == 48000 &&
-           iplug::ReadAppSettings(home.Path().string()).sampleRate == 48000;
+           iplug::ReadAppSettings(home.Root().string()).sampleRate == 48000;
   }));
 }

@@ -8,7 +8,7 @@
 #include "plugin/editor_layout.h"
 #include "plugin/oled_control.h"
 #include "plugin/zib_plugin.h"
-#include "tests/support/temp_data_home.h"
+#include "tests/support/temp_home.h"
 
 using iplug::igraphics::ECursor;
 using iplug::igraphics::IGraphics;
@@ -53,7 +53,7 @@ protected:
     return s;
   }
 
-  zib::test::TempDataHome home;
+  zib::test::TempHome home;
   std::unique_ptr<Zib> plug;
   IGraphics* g = nullptr;
   OledControl* oled = nullptr;

@@ -16,7 +16,7 @@
 
 #include "plugin/zib_plugin.h"
 #include "tests/support/float_mode.h"
-#include "tests/support/temp_data_home.h"
+#include "tests/support/temp_home.h"
 
 namespace {
 
@@ -196,7 +196,7 @@ template <typename Sample> void RunEveryMode() {
   uint32_t seed = sizeof(Sample) == 4 ? 1234u : 5678u;
   for (const zib::test::FloatMode& mode : zib::test::FloatModes) {
     SCOPED_TRACE(mode.name);
-    zib::test::TempDataHome home;
+    zib::test::TempHome home;
     std::unique_ptr<Zib> plug(static_cast<Zib*>(CreatePlugin(nullptr)));
     // The first blocks run before any reset, with both coefficients 0.
     RunRandomBlocks<Sample>(*plug, mode.bits, seed++, 400);

@@ -14,7 +14,7 @@
 
 #include "plugin/zib_plugin.h"
 #include "tests/support/realtime_trap.h"
-#include "tests/support/temp_data_home.h"
+#include "tests/support/temp_home.h"
 
 using namespace zib::test::realtime;
 
@@ -31,7 +31,7 @@ TEST(RealTimeTest, TheInterpositionSeesAllocationsAndLocks) {
 }
 
 TEST(RealTimeTest, ProcessBlockAllocatesNothingAndTakesNoLock) {
-  zib::test::TempDataHome home;
+  zib::test::TempHome home;
   std::unique_ptr<Zib> plug(static_cast<Zib*>(CreatePlugin(nullptr)));
   plug->Reset(48000.0);
   std::vector<double> left(4096), right(4096), outL(4096), outR(4096);

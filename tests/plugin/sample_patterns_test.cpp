@@ -12,7 +12,7 @@
 #include "plugin/zib_plugin.h"
 #include "tests/support/float_mode.h"
 #include "tests/support/float_patterns.h"
-#include "tests/support/temp_data_home.h"
+#include "tests/support/temp_home.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ int FirstDifference(const std::vector<float>& want, const float* got) {
 } // namespace
 
 TEST(SamplePatternsTest, EveryThirtyTwoBitPatternComesBackUnderDenormalsAreZero) {
-  zib::test::TempDataHome home;
+  zib::test::TempHome home;
   std::unique_ptr<Zib> plug(static_cast<Zib*>(CreatePlugin(nullptr)));
   plug->Reset(48000.0);
   std::vector<float> left(Frames), right(Frames), outL(Frames), outR(Frames), mono(Frames);

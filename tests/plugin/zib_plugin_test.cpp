@@ -8,7 +8,7 @@
 
 #include "framework/module_lock.h"
 #include "plugin/zib_plugin.h"
-#include "tests/support/temp_data_home.h"
+#include "tests/support/temp_home.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
 class ZibTest : public ::testing::Test {
 protected:
-  zib::test::TempDataHome home;
+  zib::test::TempHome home;
   std::unique_ptr<Zib> plug;
 
   void SetUp() override { plug.reset(static_cast<Zib*>(CreatePlugin(nullptr))); }
@@ -253,9 +253,9 @@ TEST_F(ZibTest, MakeGraphicsBuildsTheEditorAndTheLayoutAttachesTheDisplayOnce) {
 }
 
 TEST(CreatePluginTest, AFailingConstructionPropagatesAndLeavesTheLockFree) {
-  zib::test::TempDataHome home;
+  zib::test::TempHome home;
   // A data folder that cannot be made: its parent is a plain file.
-  const std::string file = (home.Path() / "not-a-folder").string();
+  const std::string file = (home.Root() / "not-a-folder").string();
   FILE* f = std::fopen(file.c_str(), "w");
   ASSERT_NE(f, nullptr);
   std::fclose(f);
@@ -265,7 +265,7 @@ TEST(CreatePluginTest, AFailingConstructionPropagatesAndLeavesTheLockFree) {
   ASSERT_TRUE(iplug::ModuleCreationLock().try_lock()) << "the lock is left on failure";
   iplug::ModuleCreationLock().unlock();
 
-  setenv("XDG_DATA_HOME", (home.Path() / "data").c_str(), 1);
+  setenv("XDG_DATA_HOME", (home.Root() / "data").c_str(), 1);
   std::unique_ptr<iplug::IPlugAPP> plug(CreatePlugin(nullptr));
   EXPECT_NE(plug, nullptr) << "a later creation works";
   ASSERT_TRUE(iplug::ModuleCreationLock().try_lock()) << "the lock is left after creating";

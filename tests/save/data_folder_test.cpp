@@ -11,7 +11,7 @@
 
 #include "engine/save_file.h"
 #include "platform/data_folder.h"
-#include "tests/engine/data_home.h"
+#include "tests/support/temp_home.h"
 
 namespace {
 
@@ -68,9 +68,9 @@ TEST(SavePath, FollowsTheDataFolderOrder) {
 
 class TemporaryFolderTest : public ::testing::Test {
 protected:
-  DataHome scratch; // only its folder is used here, as TMPDIR
-  ScopedEnv tmpdir{"TMPDIR", scratch.root.string()};
-  std::filesystem::path Expected() const { return scratch.root / ("zib-" + std::to_string(getuid())); }
+  zib::test::TempFolder scratch; // TMPDIR
+  ScopedEnv tmpdir{"TMPDIR", scratch.path.string()};
+  std::filesystem::path Expected() const { return scratch.path / ("zib-" + std::to_string(getuid())); }
 };
 
 TEST_F(TemporaryFolderTest, IsMadeForThisUserAlone) {
@@ -85,8 +85,8 @@ TEST_F(TemporaryFolderTest, IsMadeForThisUserAlone) {
 }
 
 TEST_F(TemporaryFolderTest, PlantedLinkIsRefused) {
-  std::filesystem::create_directory(scratch.root / "elsewhere");
-  std::filesystem::create_directory_symlink(scratch.root / "elsewhere", Expected());
+  std::filesystem::create_directory(scratch.path / "elsewhere");
+  std::filesystem::create_directory_symlink(scratch.path / "elsewhere", Expected());
   try {
     zib::platform::PerUserTemporaryFolder();
     FAIL() << "a link was taken for the folder";

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/save_file.h"
-#include "tests/engine/data_home.h"
 #include "tests/support/finishes_in_child.h"
+#include "tests/support/temp_home.h"
 
 namespace {
 
@@ -100,7 +100,7 @@ TEST(SaveText, ReaderRules) {
 
 class SaveFileTest : public ::testing::Test {
 protected:
-  DataHome home;
+  zib::test::TempHome home;
 };
 
 TEST_F(SaveFileTest, WrittenFileReadsBackAndDropsForeignLines) {
@@ -128,7 +128,7 @@ TEST_F(SaveFileTest, MissingFileIsNotReadAndHeaderOnlyIsEmpty) {
 }
 
 TEST_F(SaveFileTest, WriteMakesTheFolder) {
-  ASSERT_FALSE(std::filesystem::exists(home.Folder()));
+  ASSERT_FALSE(std::filesystem::exists(home.SaveFolder()));
   EXPECT_TRUE(WriteSave(home.SaveFile(), StartedPet()));
   EXPECT_EQ(home.ReadSaveText(), ComposeSaveText(StartedPet()));
 }
@@ -173,7 +173,7 @@ TEST_F(SaveFileTest, BadFilesLoadWhatTheyCan) {
 }
 
 TEST_F(SaveFileTest, PipeOrFolderAtThePathIsNotReadAndDoesNotHang) {
-  std::filesystem::create_directories(home.Folder());
+  std::filesystem::create_directories(home.SaveFolder());
   ASSERT_EQ(mkfifo(home.SaveFile().c_str(), 0600), 0);
   PersistentValues values;
   EXPECT_FALSE(LoadSave(home.SaveFile(), values));
@@ -204,10 +204,10 @@ TEST_F(SaveFileTest, FailedWriteKeepsTheOldFileWhole) {
 
 TEST_F(SaveFileTest, WhateverLiesAtTheTemporaryPathGivesWayToAFreshFile) {
   namespace fs = std::filesystem;
-  fs::create_directories(home.Folder());
+  fs::create_directories(home.SaveFolder());
   const fs::path temporary = TemporaryPathFor(home.SaveFile());
-  const fs::path outside = home.root / "outside.txt";
-  const fs::path nowhere = home.root / "nowhere.txt";
+  const fs::path outside = home.Root() / "outside.txt";
+  const fs::path nowhere = home.Root() / "nowhere.txt";
   std::ofstream(outside) << "someone else's file";
   struct Case {
     const char* name;
@@ -239,7 +239,7 @@ TEST_F(SaveFileTest, WhateverLiesAtTheTemporaryPathGivesWayToAFreshFile) {
 
 TEST_F(SaveFileTest, ThroughASymbolicLinkTheFileItLeadsToIsReplacedAndTheLinkStays) {
   namespace fs = std::filesystem;
-  const fs::path synced = home.root / "synced";
+  const fs::path synced = home.Root() / "synced";
   struct Link {
     fs::path at;
     fs::path to; // as the link holds it: absolute, or relative to the link's folder
@@ -266,8 +266,8 @@ TEST_F(SaveFileTest, ThroughASymbolicLinkTheFileItLeadsToIsReplacedAndTheLinkSta
        false,
        true},
       {"a dangling link into a missing folder: nothing is made",
-       {{save, home.root / "unmounted" / "zib-save.txt"}},
-       home.root / "unmounted" / "zib-save.txt",
+       {{save, home.Root() / "unmounted" / "zib-save.txt"}},
+       home.Root() / "unmounted" / "zib-save.txt",
        false,
        false},
       {"a loop", {{save, synced / "a"}, {synced / "a", save}}, synced / "a", false, false},
@@ -275,8 +275,8 @@ TEST_F(SaveFileTest, ThroughASymbolicLinkTheFileItLeadsToIsReplacedAndTheLinkSta
   uint32_t level = 10;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    fs::remove_all(home.root);
-    fs::create_directories(home.Folder());
+    fs::remove_all(home.Root());
+    fs::create_directories(home.SaveFolder());
     fs::create_directories(synced);
     const PersistentValues older = StartedPet();
     if (c.existed) {
@@ -303,14 +303,15 @@ TEST_F(SaveFileTest, ThroughASymbolicLinkTheFileItLeadsToIsReplacedAndTheLinkSta
       EXPECT_FALSE(fs::exists(c.file.parent_path())) << "no folder is made at a missing target";
     }
     // No temporary file stays behind, beside the link or beside the target.
-    for (const fs::path& folder : {home.Folder(), synced})
+    for (const fs::path& folder : {home.SaveFolder(), synced})
       for (const auto& entry : fs::directory_iterator(folder))
         EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
   }
 }
 
 TEST_F(SaveFileTest, FolderThatCannotBeMadeFailsTheWrite) {
-  std::ofstream(home.root / "Brimvale") << "a file where the folder belongs";
+  std::filesystem::create_directories(home.DataHome());
+  std::ofstream(home.DataHome() / "Brimvale") << "a file where the folder belongs";
   EXPECT_FALSE(WriteSave(home.SaveFile(), StartedPet()));
 }
 

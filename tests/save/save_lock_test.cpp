@@ -10,11 +10,11 @@
 #include <thread>
 #include <vector>
 
-#include "child_process.h"
 #include "engine/save_file.h"
 #include "engine/save_lock.h"
 #include "platform/lock_file.h"
-#include "tests/engine/data_home.h"
+#include "save_helper_process.h"
+#include "tests/support/temp_home.h"
 
 namespace {
 
@@ -22,13 +22,13 @@ using Clock = std::chrono::steady_clock;
 
 class SaveLockTest : public ::testing::Test {
 protected:
-  void SetUp() override { std::filesystem::create_directories(home.Folder()); }
-  std::unique_ptr<ChildProcess> ChildHolding() {
-    auto child = std::make_unique<ChildProcess>(std::vector<std::string>{"hold", home.LockFile()});
+  void SetUp() override { std::filesystem::create_directories(home.SaveFolder()); }
+  std::unique_ptr<zib::test::ChildProcess> ChildHolding() {
+    auto child = StartSaveHelper({"hold", home.LockFile()});
     EXPECT_EQ(child->ReadLine(), "locked");
     return child;
   }
-  DataHome home;
+  zib::test::TempHome home;
 };
 
 TEST_F(SaveLockTest, HeldByAnotherProcessTheWaitGivesUpAfterAboutTwoSeconds) {
@@ -46,7 +46,7 @@ TEST_F(SaveLockTest, HeldByAnotherProcessTheWaitGivesUpAfterAboutTwoSeconds) {
 TEST_F(SaveLockTest, KilledHolderFreesTheLockAtOnce) {
   auto child = ChildHolding();
   child->Kill();
-  EXPECT_EQ(child->Wait(), 128 + SIGKILL);
+  EXPECT_EQ(child->ExitCode(), 128 + SIGKILL);
   // The lock file is still on disk, but one single attempt gets the lock: no waiting out.
   EXPECT_TRUE(std::filesystem::exists(home.LockFile()));
   zib::platform::LockFileHandle handle = zib::platform::TryLockFile(home.LockFile());
@@ -58,7 +58,7 @@ TEST_F(SaveLockTest, HolderThatLetsGoWhileWeWaitHandsItOver) {
   auto child = ChildHolding();
   auto waiting = std::async(std::launch::async, [&] { return zib::AcquireLockFile(home.LockFile()); });
   child->CloseInput(); // the child lets go and ends
-  EXPECT_EQ(child->Wait(), 0);
+  EXPECT_EQ(child->ExitCode(), 0);
   zib::LockHandle handle = waiting.get();
   EXPECT_TRUE(handle.Valid());
   zib::CloseLockFile(handle);
@@ -79,8 +79,8 @@ TEST_F(SaveLockTest, TwoHoldersInOneProcessExcludeEachOther) {
   zib::platform::LockFileHandle second = zib::platform::TryLockFile(home.LockFile());
   EXPECT_FALSE(second.Valid());
   // And the other process is kept out too.
-  ChildProcess child({"hold", home.LockFile()});
-  EXPECT_EQ(child.ReadLine(), "busy");
+  auto child = StartSaveHelper({"hold", home.LockFile()});
+  EXPECT_EQ(child->ReadLine(), "busy");
   zib::platform::ReleaseLockFile(first);
   second = zib::platform::TryLockFile(home.LockFile());
   EXPECT_TRUE(second.Valid());
@@ -89,7 +89,7 @@ TEST_F(SaveLockTest, TwoHoldersInOneProcessExcludeEachOther) {
 
 TEST_F(SaveLockTest, OnlyARegularFileIsTakenForTheLockAndOthersAreLeftAlone) {
   namespace fs = std::filesystem;
-  const fs::path other = home.root / "other.txt";
+  const fs::path other = home.Root() / "other.txt";
   std::ofstream(other) << "not a lock";
   struct Case {
     const char* name;
@@ -127,7 +127,8 @@ TEST_F(SaveLockTest, HeldElsewhereIsSeenWithoutTakingTheLock) {
 }
 
 TEST_F(SaveLockTest, MissingFolderIsNoLock) {
-  zib::platform::LockFileHandle handle = zib::platform::TryLockFile(home.root / "missing" / "zib-save.lock");
+  zib::platform::LockFileHandle handle =
+      zib::platform::TryLockFile(home.Root() / "missing" / "zib-save.lock");
   EXPECT_FALSE(handle.Valid());
 }
 

@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "child_process.h"
 #include "engine/save_file.h"
-#include "tests/engine/data_home.h"
+#include "save_helper_process.h"
+#include "tests/support/temp_home.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ bool IsWholeFile(const std::string& text) {
 // another engine's update shows as a step back.
 class FileWatcher {
 public:
-  explicit FileWatcher(const DataHome& home)
+  explicit FileWatcher(const zib::test::TempHome& home)
       : thread([this, &home](std::stop_token stop) {
           zib::PersistentValues last{};
           while (!stop.stop_requested()) {
@@ -86,23 +86,22 @@ void ExpectWholeFile(const std::string& text, zib::PersistentValues& values) {
 }
 
 TEST(SaveProcesses, ConcurrentEnginesLoseNoMaximumOrUnion) {
-  DataHome home;
-  std::filesystem::create_directories(home.Folder());
+  zib::test::TempHome home;
+  std::filesystem::create_directories(home.SaveFolder());
   constexpr int Processes = 6;
   constexpr int Rounds = 4;
 
   // A holder that takes the lock first and then dies while the others are at work.
-  auto holder = std::make_unique<ChildProcess>(std::vector<std::string>{"hold", home.LockFile()});
+  auto holder = StartSaveHelper({"hold", home.LockFile()});
   ASSERT_EQ(holder->ReadLine(), "locked");
 
-  std::vector<std::unique_ptr<ChildProcess>> children;
+  std::vector<std::unique_ptr<zib::test::ChildProcess>> children;
   for (int i = 0; i < Processes; ++i)
-    children.push_back(std::make_unique<ChildProcess>(
-        std::vector<std::string>{"sync", std::to_string(i), std::to_string(Rounds)}));
+    children.push_back(StartSaveHelper({"sync", std::to_string(i), std::to_string(Rounds)}));
   for (auto& child : children)
     ASSERT_EQ(child->ReadLine(), "ready");
   holder->Kill();
-  EXPECT_EQ(holder->Wait(), 128 + SIGKILL);
+  EXPECT_EQ(holder->ExitCode(), 128 + SIGKILL);
   // All engines are up; they start their rounds together.
   for (auto& child : children)
     ASSERT_EQ(child->ReadLine(), "started");
@@ -119,7 +118,7 @@ TEST(SaveProcesses, ConcurrentEnginesLoseNoMaximumOrUnion) {
     held >> word >> neko >> total;
     EXPECT_EQ(word, "held");
     EXPECT_EQ(children[i]->ReadLine(), "done");
-    EXPECT_EQ(children[i]->Wait(), 0);
+    EXPECT_EQ(children[i]->ExitCode(), 0);
     EXPECT_GE(neko, 1000u * static_cast<uint32_t>(i) + Rounds);
     highestTotal = std::max(highestTotal, total);
   }

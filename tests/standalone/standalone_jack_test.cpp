@@ -12,14 +12,17 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tests/support/child_process.h"
-#include "tests/support/temp_data_home.h"
+#include "tests/support/temp_home.h"
+#include "tests/support/wait_for.h"
 #include "tests/support/x11_close_request.h"
+#include "tests/support/x11_find_window.h"
 #include "tests/support/xvfb_server.h"
 
 // Last: Xlib defines macros such as None and Bool.
@@ -28,7 +31,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using zib::test::FindWindow;
+using zib::test::ReadWholeFile;
+using zib::test::WaitFor;
 constexpr int SampleRate = 48000;
 constexpr int Period = 256;
 constexpr int FramesToCheck = SampleRate; // one second of audio
@@ -38,13 +43,6 @@ float LeftSample(uint64_t frame) {
   return static_cast<float>(frame % SignalCycle + 1) / (2.0f * SignalCycle);
 }
 float RightSample(uint64_t frame) { return -LeftSample(frame * 7 + 3); }
-
-std::string ReadFile(const std::filesystem::path& p) {
-  std::ifstream in(p);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // The test's JACK client: two outputs playing the signal, two inputs recording. A recording
 // is armed from the test's thread; the process callback then lets a few periods pass (the graph
@@ -135,36 +133,6 @@ private:
   std::atomic<int> xruns{0};
 };
 
-template <typename F> bool WaitFor(F condition, std::chrono::seconds timeout) {
-  const auto until = Clock::now() + timeout;
-  while (Clock::now() < until) {
-    if (condition())
-      return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return condition();
-}
-
-// The top-level window called `name`, or 0.
-Window FindWindow(Display* d, const char* name) {
-  Window root = 0, parent = 0, *children = nullptr;
-  unsigned int n = 0;
-  Window found = 0;
-  if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &n)) {
-    for (unsigned int i = 0; i < n && !found; ++i) {
-      char* title = nullptr;
-      if (XFetchName(d, children[i], &title) && title) {
-        if (std::string(title) == name)
-          found = children[i];
-        XFree(title);
-      }
-    }
-    if (children)
-      XFree(children);
-  }
-  return found;
-}
-
 // JACK keeps its server registry, sockets and semaphores in /dev/shm, and a registry full of
 // servers that died uncleanly refuses new ones. Where the test may (as root), it gives itself
 // and its children a private /dev/shm, which goes away with the test process.
@@ -178,8 +146,8 @@ protected:
   void SetUp() override {
     if (!UsePrivateSharedMemory())
       std::fprintf(stderr, "note: sharing the machine's /dev/shm with other JACK servers\n");
-    std::filesystem::create_directories(home.Path() / "config" / "Zib");
-    std::ofstream(home.Path() / "config" / "Zib" / "settings.ini")
+    std::filesystem::create_directories(home.Root() / "config" / "Zib");
+    std::ofstream(home.Root() / "config" / "Zib" / "settings.ini")
         << "audio_api=jack\nsample_rate=" << SampleRate << "\nbuffer_frames=" << Period << "\n";
     ASSERT_TRUE(xvfb.Start()) << "Xvfb did not start";
     serverName = "zibtest" + std::to_string(getpid());
@@ -188,7 +156,7 @@ protected:
     // every client instead of repeating or dropping a period, so the comparison stays exact.
     ASSERT_TRUE(jackd.Start({"jackd", "--no-realtime", "--sync", "--timeout", "20000", "-n", serverName, "-d",
                              "dummy", "-r", std::to_string(SampleRate), "-p", std::to_string(Period)},
-                            jackEnv, -1, (home.Path() / "jackd.log").string()));
+                            jackEnv, -1, (home.Root() / "jackd.log").string()));
     ASSERT_TRUE(WaitFor(
         [&] {
           jack_status_t status;
@@ -200,49 +168,69 @@ protected:
           return probe != nullptr;
         },
         std::chrono::seconds(30)))
-        << ReadFile(home.Path() / "jackd.log");
+        << ReadWholeFile(home.Root() / "jackd.log");
+  }
+
+  // Starts zib-app against the test's servers and waits until its stream is active and its
+  // ports are connected to the system's (its inputs last).
+  void StartApp() {
+    ASSERT_TRUE(app.Start({ZIB_APP_PATH}, {"DISPLAY=" + xvfb.Display(), "JACK_DEFAULT_SERVER=" + serverName},
+                          -1, appLog.string()));
+    signal = std::make_unique<SignalClient>(serverName);
+    ASSERT_TRUE(signal->Ok());
+    jack_client_t* c = signal->Client();
+    // The stream registers its outputs, then its inputs.
+    ASSERT_TRUE(WaitFor([&] { return jack_port_by_name(c, "Zib:inport 1") != nullptr || !app.Running(); },
+                        std::chrono::seconds(30)))
+        << ReadWholeFile(appLog);
+    ASSERT_TRUE(app.Running()) << ReadWholeFile(appLog);
+    EXPECT_EQ(ReadWholeFile(appLog).find("without audio"), std::string::npos) << ReadWholeFile(appLog);
+    // Its ports exist before its client is active, and the stream connects them to the system's
+    // ports once it is (its inputs last); connecting before then fails, disconnecting is undone.
+    ASSERT_TRUE(WaitFor(
+        [&] {
+          jack_port_t* last = jack_port_by_name(c, "Zib:inport 1");
+          return (last && jack_port_connected(last) > 0) || !app.Running();
+        },
+        std::chrono::seconds(30)))
+        << ReadWholeFile(appLog);
+    ASSERT_TRUE(app.Running()) << ReadWholeFile(appLog);
+  }
+
+  // Opens a connection to the test's X server and waits for the program's window.
+  void FindAppWindow() {
+    display = XOpenDisplay(xvfb.Display().c_str());
+    ASSERT_NE(display, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return (window = FindWindow(display, "Zib")) != 0; }, std::chrono::seconds(20)))
+        << ReadWholeFile(appLog);
   }
 
   void TearDown() override {
+    if (display)
+      XCloseDisplay(display);
+    app.Stop(std::chrono::milliseconds(20000));
+    signal.reset();
     app.Stop(std::chrono::milliseconds(20000));
     // jackd unregisters from JACK's shared registry on SIGINT only; SIGTERM leaves its entry.
     jackd.Stop(std::chrono::milliseconds(20000), SIGINT);
   }
 
-  zib::test::TempDataHome home;
+  zib::test::TempHome home;
   zib::test::XvfbServer xvfb;
   std::string serverName;
+  std::filesystem::path appLog = home.Root() / "zib-app.log";
   zib::test::ChildProcess jackd;
   zib::test::ChildProcess app;
+  std::unique_ptr<SignalClient> signal;
+  Display* display = nullptr;
+  Window window = 0;
 };
 
 } // namespace
 
-TEST_F(StandaloneJackTest, AudioPassesThroughSampleForSampleAndTheWindowShowsTheDisplay) {
-  const std::string appPath = ZIB_APP_PATH;
-  const std::filesystem::path appLog = home.Path() / "zib-app.log";
-  ASSERT_TRUE(app.Start({appPath}, {"DISPLAY=" + xvfb.Display(), "JACK_DEFAULT_SERVER=" + serverName}, -1,
-                        appLog.string()));
-
-  SignalClient signal(serverName);
-  ASSERT_TRUE(signal.Ok());
-  jack_client_t* c = signal.Client();
-  // The stream registers its outputs, then its inputs.
-  ASSERT_TRUE(WaitFor([&] { return jack_port_by_name(c, "Zib:inport 1") != nullptr || !app.Running(); },
-                      std::chrono::seconds(30)))
-      << ReadFile(appLog);
-  ASSERT_TRUE(app.Running()) << ReadFile(appLog);
-  EXPECT_EQ(ReadFile(appLog).find("without audio"), std::string::npos) << ReadFile(appLog);
-  // Its ports exist before its client is active, and the stream connects them to the system's
-  // ports once it is (its inputs last); connecting before then fails, disconnecting is undone.
-  ASSERT_TRUE(WaitFor(
-      [&] {
-        jack_port_t* last = jack_port_by_name(c, "Zib:inport 1");
-        return (last && jack_port_connected(last) > 0) || !app.Running();
-      },
-      std::chrono::seconds(30)))
-      << ReadFile(appLog);
-  ASSERT_TRUE(app.Running()) << ReadFile(appLog);
+TEST_F(StandaloneJackTest, AudioPassesThroughSampleForSample) {
+  ASSERT_NO_FATAL_FAILURE(StartApp());
+  jack_client_t* c = signal->Client();
   // Only the test's signal reaches the program, and the test hears only the program.
   for (const char* port : {"Zib:inport 0", "Zib:inport 1"}) {
     const char** sources = jack_port_get_all_connections(c, jack_port_by_name(c, port));
@@ -263,14 +251,14 @@ TEST_F(StandaloneJackTest, AudioPassesThroughSampleForSampleAndTheWindowShowsThe
   constexpr int Attempts = 5;
   int mismatches = 0;
   for (int attempt = 1; attempt <= Attempts; ++attempt) {
-    const int xrunsBefore = signal.Xruns();
-    signal.Arm();
-    ASSERT_TRUE(WaitFor([&] { return signal.Recorded(); }, std::chrono::seconds(60)))
-        << "recorded " << signal.RecordedFrames() << " frames\n"
-        << ReadFile(appLog);
+    const int xrunsBefore = signal->Xruns();
+    signal->Arm();
+    ASSERT_TRUE(WaitFor([&] { return signal->Recorded(); }, std::chrono::seconds(60)))
+        << "recorded " << signal->RecordedFrames() << " frames\n"
+        << ReadWholeFile(appLog);
     // The recording starts at some frame of the signal; from there every sample must follow.
-    const std::vector<float>& left = signal.Recorded(0);
-    const std::vector<float>& right = signal.Recorded(1);
+    const std::vector<float>& left = signal->Recorded(0);
+    const std::vector<float>& right = signal->Recorded(1);
     const uint64_t first = static_cast<uint64_t>(left[0] * 2.0f * SignalCycle) - 1;
     mismatches = 0;
     std::ostringstream firstMismatches;
@@ -284,28 +272,33 @@ TEST_F(StandaloneJackTest, AudioPassesThroughSampleForSampleAndTheWindowShowsThe
     if (mismatches == 0)
       break;
     // The server's word of a late period comes on a thread of its own, maybe a moment later.
-    WaitFor([&] { return signal.Xruns() > xrunsBefore; }, std::chrono::seconds(5));
-    const int xruns = signal.Xruns() - xrunsBefore;
+    WaitFor([&] { return signal->Xruns() > xrunsBefore; }, std::chrono::seconds(5));
+    const int xruns = signal->Xruns() - xrunsBefore;
     std::fprintf(stderr, "attempt %d: %d frames differ, %d late periods\n%s", attempt, mismatches, xruns,
                  firstMismatches.str().c_str());
     // Without a late period, a difference is the program's.
     ASSERT_GT(xruns, 0) << mismatches << " frames differ:\n" << firstMismatches.str();
   }
   EXPECT_EQ(mismatches, 0) << "every one of " << Attempts << " seconds had a late period";
+}
 
-  // The window is up, at the editor's size, with the display area mostly unlit.
-  Display* d = XOpenDisplay(xvfb.Display().c_str());
-  ASSERT_NE(d, nullptr);
-  Window w = 0;
-  ASSERT_TRUE(WaitFor([&] { return (w = FindWindow(d, "Zib")) != 0; }, std::chrono::seconds(20)));
-  XWindowAttributes attrs;
-  XGetWindowAttributes(d, w, &attrs);
+TEST_F(StandaloneJackTest, WindowIsUpAtTheEditorSizeWhileAudioRuns) {
+  ASSERT_NO_FATAL_FAILURE(StartApp());
+  ASSERT_NO_FATAL_FAILURE(FindAppWindow());
+  XWindowAttributes attrs{};
+  ASSERT_TRUE(XGetWindowAttributes(display, window, &attrs));
   EXPECT_EQ(attrs.width, 296);
   EXPECT_EQ(attrs.height, 711);
+}
+
+TEST_F(StandaloneJackTest, WindowShowsTheDisplayMostlyUnlit) {
+  ASSERT_NO_FATAL_FAILURE(StartApp());
+  ASSERT_NO_FATAL_FAILURE(FindAppWindow());
   int unlit = 0, total = 0;
   ASSERT_TRUE(WaitFor(
       [&] {
-        XImage* image = XGetImage(d, w, 45, 86, 205, 205, AllPlanes, ZPixmap); // inside the display
+        XImage* image =
+            XGetImage(display, window, 45, 86, 205, 205, AllPlanes, ZPixmap); // inside the display
         if (!image)
           return false;
         unlit = total = 0;
@@ -317,36 +310,39 @@ TEST_F(StandaloneJackTest, AudioPassesThroughSampleForSampleAndTheWindowShowsThe
       },
       std::chrono::seconds(20)))
       << unlit << " of " << total << " display pixels unlit";
+}
 
-  // Closing the window ends the program normally.
-  zib::test::SendCloseRequest(d, w);
-  XCloseDisplay(d);
+TEST_F(StandaloneJackTest, ClosingTheWindowEndsTheProgramNormally) {
+  ASSERT_NO_FATAL_FAILURE(StartApp());
+  ASSERT_NO_FATAL_FAILURE(FindAppWindow());
+  zib::test::SendCloseRequest(display, window);
   const int status = app.Wait(std::chrono::milliseconds(20000));
   ASSERT_NE(status, -1) << "zib-app did not end after its window was closed";
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << ReadFile(appLog);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << ReadWholeFile(appLog);
 }
 
 TEST(StandaloneNoServerTest, WithoutAnAudioServerTheProgramSaysSoAndKeepsItsWindow) {
-  zib::test::TempDataHome home;
+  zib::test::TempHome home;
   zib::test::XvfbServer xvfb;
   ASSERT_TRUE(xvfb.Start());
-  std::filesystem::create_directories(home.Path() / "config" / "Zib");
-  std::ofstream(home.Path() / "config" / "Zib" / "settings.ini") << "audio_api=jack\n";
-  const std::string appPath = ZIB_APP_PATH;
-  const std::filesystem::path appLog = home.Path() / "zib-app.log";
+  std::filesystem::create_directories(home.Root() / "config" / "Zib");
+  std::ofstream(home.Root() / "config" / "Zib" / "settings.ini") << "audio_api=jack\n";
+  const std::filesystem::path appLog = home.Root() / "zib-app.log";
   zib::test::ChildProcess app;
-  ASSERT_TRUE(app.Start(
-      {appPath}, {"DISPLAY=" + xvfb.Display(), "JACK_DEFAULT_SERVER=zib-none-" + std::to_string(getpid())},
-      -1, appLog.string()));
+  ASSERT_TRUE(
+      app.Start({ZIB_APP_PATH},
+                {"DISPLAY=" + xvfb.Display(), "JACK_DEFAULT_SERVER=zib-none-" + std::to_string(getpid())}, -1,
+                appLog.string()));
   Display* d = XOpenDisplay(xvfb.Display().c_str());
   ASSERT_NE(d, nullptr);
   EXPECT_TRUE(WaitFor([&] { return FindWindow(d, "Zib") != 0 || !app.Running(); }, std::chrono::seconds(30)));
-  EXPECT_TRUE(app.Running()) << ReadFile(appLog);
-  EXPECT_TRUE(WaitFor([&] { return ReadFile(appLog).find("running without audio") != std::string::npos; },
-                      std::chrono::seconds(10)))
-      << ReadFile(appLog);
+  EXPECT_TRUE(app.Running()) << ReadWholeFile(appLog);
+  EXPECT_TRUE(
+      WaitFor([&] { return ReadWholeFile(appLog).find("running without audio") != std::string::npos; },
+              std::chrono::seconds(10)))
+      << ReadWholeFile(appLog);
   XCloseDisplay(d);
   // Asked to end, it ends normally: the engine's teardown runs.
   const int status = app.Stop(std::chrono::milliseconds(20000));
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << ReadFile(appLog);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << ReadWholeFile(appLog);
 }

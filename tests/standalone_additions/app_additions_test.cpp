@@ -15,9 +15,10 @@
 #include <vector>
 
 #include "tests/support/child_process.h"
-#include "tests/support/temp_data_home.h"
+#include "tests/support/temp_home.h"
 #include "tests/support/wait_for.h"
 #include "tests/support/x11_close_request.h"
+#include "tests/support/x11_find_window.h"
 #include "tests/support/xvfb_server.h"
 
 #define STB_IMAGE_IMPLEMENTATION
@@ -31,16 +32,11 @@
 namespace {
 
 namespace fs = std::filesystem;
+using zib::test::FindWindow;
+using zib::test::ReadWholeFile;
 using zib::test::WaitFor;
 constexpr int EditorWidth = 296, EditorHeight = 711;
 constexpr unsigned long UnlitDisplay = 0x040609;
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // "Zib_screenshot_" followed by eight digits, '_', six digits and ".png".
 bool IsScreenshotName(const std::string& name) {
@@ -71,29 +67,6 @@ bool LoadPng(const fs::path& path, Rgba& out) {
   return true;
 }
 
-// The mapped top-level window titled `name`, or 0.
-Window FindWindow(Display* d, const std::string& name) {
-  Window root = 0, parent = 0, *children = nullptr;
-  unsigned int n = 0;
-  Window found = 0;
-  if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &n)) {
-    for (unsigned int i = 0; i < n && !found; ++i) {
-      char* title = nullptr;
-      XWindowAttributes attrs{};
-      if (XGetWindowAttributes(d, children[i], &attrs) && attrs.map_state == IsViewable &&
-          XFetchName(d, children[i], &title) && title) {
-        if (name == title)
-          found = children[i];
-      }
-      if (title)
-        XFree(title);
-    }
-    if (children)
-      XFree(children);
-  }
-  return found;
-}
-
 // Position of `w` in the root's stacking order, bottom first; -1 when it is not a child.
 int StackingIndex(Display* d, Window w) {
   Window root = 0, parent = 0, *children = nullptr;
@@ -113,10 +86,10 @@ class AppAdditions : public ::testing::Test {
 protected:
   void SetUp() override {
     ASSERT_TRUE(xvfb.Start()) << "Xvfb did not start";
-    fs::create_directories(home.Path() / "config" / "Zib");
+    fs::create_directories(home.Root() / "config" / "Zib");
     // Settings that would reach for a JACK server that is not there: with I/O off nothing
     // may even try.
-    std::ofstream(home.Path() / "config" / "Zib" / "settings.ini") << "audio_api=jack\nmidi_input=none\n";
+    std::ofstream(home.Root() / "config" / "Zib" / "settings.ini") << "audio_api=jack\nmidi_input=none\n";
     fs::create_directories(tmp);
     fs::create_directories(bin);
     // A desktop opener that only notes what it was asked to open.
@@ -136,9 +109,7 @@ protected:
 
   std::vector<std::string> Environment() const {
     const char* path = std::getenv("PATH");
-    return {"DISPLAY=" + xvfb.Display(),
-            "XDG_RUNTIME_DIR=" + home.Path().string(),
-            "TMPDIR=" + tmp.string(),
+    return {"DISPLAY=" + xvfb.Display(), "XDG_RUNTIME_DIR=" + home.Root().string(), "TMPDIR=" + tmp.string(),
             "PATH=" + bin.string() + ":" + (path ? path : "/usr/bin:/bin"),
             "JACK_DEFAULT_SERVER=zib-none-" + std::to_string(getpid())};
   }
@@ -153,7 +124,7 @@ protected:
     zib::test::ChildProcess tool;
     std::vector<std::string> all{"xdotool"};
     all.insert(all.end(), args.begin(), args.end());
-    if (!tool.Start(all, {"DISPLAY=" + xvfb.Display()}, -1, (home.Path() / "xdotool.log").string()))
+    if (!tool.Start(all, {"DISPLAY=" + xvfb.Display()}, -1, (home.Root() / "xdotool.log").string()))
       return -1;
     return tool.Wait(std::chrono::milliseconds(30000));
   }
@@ -188,14 +159,14 @@ protected:
     return found;
   }
 
-  zib::test::TempDataHome home;
+  zib::test::TempHome home;
   zib::test::XvfbServer xvfb;
   Display* display = nullptr;
   zib::test::ChildProcess app;
-  fs::path tmp = home.Path() / "tmp";
-  fs::path bin = home.Path() / "bin";
-  fs::path opened = home.Path() / "opened.txt";
-  fs::path log = home.Path() / "zib-app.log";
+  fs::path tmp = home.Root() / "tmp";
+  fs::path bin = home.Root() / "bin";
+  fs::path opened = home.Root() / "opened.txt";
+  fs::path log = home.Root() / "zib-app.log";
 };
 
 // Body pixels of the shot must be the skin's own; inside the display most pixels are unlit.
@@ -222,40 +193,40 @@ void ExpectThePedal(const Rgba& shot) {
 } // namespace
 
 TEST_F(AppAdditions, ScreenshotRunWritesThePedalAndEndsWithoutOpeningAudio) {
-  const fs::path shot = home.Path() / "shot.png";
+  const fs::path shot = home.Root() / "shot.png";
   ASSERT_TRUE(StartApp({"--screenshot", shot.string()}, app, log));
   const int status = app.Wait(std::chrono::milliseconds(60000));
-  ASSERT_TRUE(ExitedWith(status, 0)) << status << "\n" << ReadFile(log);
+  ASSERT_TRUE(ExitedWith(status, 0)) << status << "\n" << ReadWholeFile(log);
   Rgba image;
-  ASSERT_TRUE(LoadPng(shot, image)) << ReadFile(log);
+  ASSERT_TRUE(LoadPng(shot, image)) << ReadWholeFile(log);
   EXPECT_EQ(image.width, EditorWidth);
   EXPECT_EQ(image.height, EditorHeight);
   ExpectThePedal(image);
   // I/O off: no audio or MIDI set-up was tried, so nothing failed to open either.
-  EXPECT_EQ(ReadFile(log), "");
+  EXPECT_EQ(ReadWholeFile(log), "");
   EXPECT_FALSE(fs::exists(opened)) << "a screenshot run opens nothing";
 }
 
 TEST_F(AppAdditions, ScreenshotIntoAMissingFolderEndsNormallyWithoutAFile) {
-  const fs::path shot = home.Path() / "missing" / "shot.png";
+  const fs::path shot = home.Root() / "missing" / "shot.png";
   ASSERT_TRUE(StartApp({"--screenshot", shot.string()}, app, log));
   const int status = app.Wait(std::chrono::milliseconds(60000));
-  EXPECT_TRUE(ExitedWith(status, 0)) << status << "\n" << ReadFile(log);
+  EXPECT_TRUE(ExitedWith(status, 0)) << status << "\n" << ReadWholeFile(log);
   EXPECT_FALSE(fs::exists(shot));
-  EXPECT_FALSE(fs::exists(home.Path() / "missing"));
-  EXPECT_EQ(ReadFile(log), "") << "no message";
+  EXPECT_FALSE(fs::exists(home.Root() / "missing"));
+  EXPECT_EQ(ReadWholeFile(log), "") << "no message";
 }
 
 TEST_F(AppAdditions, FifosAtItsFilesHoldNeitherTheStartNorTheEnd) {
   // The settings file and the files of the data folder are FIFOs that nobody else opens.
-  const fs::path settings = home.Path() / "config" / "Zib" / "settings.ini";
-  const fs::path data = home.Path() / "data" / "Brimvale" / "Zib";
+  const fs::path settings = home.Root() / "config" / "Zib" / "settings.ini";
+  const fs::path data = home.Root() / "data" / "Brimvale" / "Zib";
   fs::remove(settings);
   ASSERT_EQ(mkfifo(settings.c_str(), 0600), 0);
   fs::create_directories(data);
   for (const char* name : {"zib-save.txt", "zib-save.txt.tmp", "update.txt", "update.txt.tmp"})
     ASSERT_EQ(mkfifo((data / name).c_str(), 0600), 0) << name;
-  const fs::path shot = home.Path() / "shot.png";
+  const fs::path shot = home.Root() / "shot.png";
   ASSERT_TRUE(StartApp({"--screenshot", shot.string()}, app, log));
   ASSERT_TRUE(ExitedWith(app.Wait(std::chrono::milliseconds(60000)), 0)) << ReadFile(log);
   Rgba image;
@@ -268,10 +239,10 @@ TEST_F(AppAdditions, FifosAtItsFilesHoldNeitherTheStartNorTheEnd) {
 
   // A FIFO where the screenshot goes is no file to write: the run ends as after a failed
   // capture, and the FIFO stays.
-  const fs::path pipe = home.Path() / "pipe.png";
+  const fs::path pipe = home.Root() / "pipe.png";
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
   zib::test::ChildProcess second;
-  const fs::path secondLog = home.Path() / "second.log";
+  const fs::path secondLog = home.Root() / "second.log";
   ASSERT_TRUE(StartApp({"--screenshot", pipe.string()}, second, secondLog));
   EXPECT_TRUE(ExitedWith(second.Wait(std::chrono::milliseconds(60000)), 0)) << ReadFile(secondLog);
   EXPECT_TRUE(fs::is_fifo(pipe));
@@ -281,13 +252,13 @@ TEST_F(AppAdditions, FifosAtItsFilesHoldNeitherTheStartNorTheEnd) {
 TEST_F(AppAdditions, SaveScreenshotWritesTheTemporaryFolderAndAsksWhetherToOpenIt) {
   ASSERT_TRUE(StartApp({"--no-io"}, app, log));
   const Window main = WaitForWindow("Zib");
-  ASSERT_NE(main, 0u) << ReadFile(log);
+  ASSERT_NE(main, 0u) << ReadWholeFile(log);
   const std::string mainId = std::to_string(main);
 
   // First answer No, with a mouse click on its button.
   ASSERT_EQ(Xdotool({"windowfocus", "--sync", mainId, "key", "ctrl+shift+s"}), 0);
   Window box = WaitForWindow("Screenshot Saved");
-  ASSERT_NE(box, 0u) << ReadFile(log);
+  ASSERT_NE(box, 0u) << ReadWholeFile(log);
   std::vector<fs::path> files = Screenshots();
   ASSERT_EQ(files.size(), 1u);
   EXPECT_TRUE(IsScreenshotName(files[0].filename().string())) << files[0];
@@ -303,35 +274,36 @@ TEST_F(AppAdditions, SaveScreenshotWritesTheTemporaryFolderAndAsksWhetherToOpenI
                      std::to_string(boxAttrs.height - 28), "click", "1"}),
             0);
   ASSERT_TRUE(WaitFor([&] { return FindWindow(display, "Screenshot Saved") == 0; })) << "the box stayed";
-  EXPECT_TRUE(app.Running()) << ReadFile(log);
+  EXPECT_TRUE(app.Running()) << ReadWholeFile(log);
 
   // Then Yes, the focused button, with the keyboard: the opener gets the file's full path.
   ASSERT_EQ(Xdotool({"windowfocus", "--sync", mainId, "key", "ctrl+shift+s"}), 0);
   box = WaitForWindow("Screenshot Saved");
-  ASSERT_NE(box, 0u) << ReadFile(log);
+  ASSERT_NE(box, 0u) << ReadWholeFile(log);
   files = Screenshots();
   ASSERT_GE(files.size(), 1u);
   ASSERT_LE(files.size(), 2u); // the same name again when both fell in one second
   ASSERT_EQ(Xdotool({"windowfocus", "--sync", std::to_string(box), "key", "Return"}), 0);
-  ASSERT_TRUE(WaitFor([&] { return fs::exists(opened) && !ReadFile(opened).empty(); })) << ReadFile(log);
-  const std::string openedPaths = ReadFile(opened);
+  ASSERT_TRUE(WaitFor([&] { return fs::exists(opened) && !ReadWholeFile(opened).empty(); }))
+      << ReadWholeFile(log);
+  const std::string openedPaths = ReadWholeFile(opened);
   bool named = false;
   for (const fs::path& f : Screenshots())
     named |= openedPaths == f.string() + "\n";
   EXPECT_TRUE(named) << "opened: " << openedPaths << " (No must have opened nothing)";
   EXPECT_TRUE(WaitFor([&] { return FindWindow(display, "Screenshot Saved") == 0; }));
-  EXPECT_TRUE(app.Running()) << ReadFile(log);
-  EXPECT_TRUE(ExitedWith(app.Stop(std::chrono::milliseconds(20000)), 0)) << ReadFile(log);
+  EXPECT_TRUE(app.Running()) << ReadWholeFile(log);
+  EXPECT_TRUE(ExitedWith(app.Stop(std::chrono::milliseconds(20000)), 0)) << ReadWholeFile(log);
 }
 
 TEST_F(AppAdditions, AFailedSaveSaysSoAndTheProgramGoesOn) {
   ASSERT_TRUE(StartApp({"--no-io"}, app, log));
   const Window main = WaitForWindow("Zib");
-  ASSERT_NE(main, 0u) << ReadFile(log);
+  ASSERT_NE(main, 0u) << ReadWholeFile(log);
   fs::remove_all(tmp); // the temporary folder is gone: the file cannot be written
   ASSERT_EQ(Xdotool({"windowfocus", "--sync", std::to_string(main), "key", "ctrl+shift+s"}), 0);
   const Window box = WaitForWindow("Error");
-  ASSERT_NE(box, 0u) << ReadFile(log);
+  ASSERT_NE(box, 0u) << ReadWholeFile(log);
   EXPECT_EQ(FindWindow(display, "Screenshot Saved"), 0u);
   // The box is modal: a close request to the main window meanwhile is dropped, while the
   // pedal goes on drawing. The resize after the request proves the request was handled
@@ -344,18 +316,18 @@ TEST_F(AppAdditions, AFailedSaveSaysSoAndTheProgramGoesOn) {
   EXPECT_TRUE(WaitFor([&] { return FindWindow(display, "Error") == 0; }));
   // Back in its own loop the program repaints, so it did not take the request as a close.
   ASSERT_EQ(Xdotool({"windowsize", std::to_string(main), "296", "711"}), 0);
-  EXPECT_TRUE(WaitFor([&] { return MainWindowShowsThePedalAt(main, 296, 148, 612); })) << ReadFile(log);
-  EXPECT_TRUE(app.Running()) << ReadFile(log);
+  EXPECT_TRUE(WaitFor([&] { return MainWindowShowsThePedalAt(main, 296, 148, 612); })) << ReadWholeFile(log);
+  EXPECT_TRUE(app.Running()) << ReadWholeFile(log);
   EXPECT_FALSE(fs::exists(opened));
   // Without the box, the same request ends the program normally.
   SendCloseRequest(main);
-  EXPECT_TRUE(ExitedWith(app.Wait(std::chrono::milliseconds(30000)), 0)) << ReadFile(log);
+  EXPECT_TRUE(ExitedWith(app.Wait(std::chrono::milliseconds(30000)), 0)) << ReadWholeFile(log);
 }
 
 TEST_F(AppAdditions, ASecondStartRaisesTheRunningWindowAndEnds) {
   ASSERT_TRUE(StartApp({"--no-io"}, app, log));
   const Window main = WaitForWindow("Zib");
-  ASSERT_NE(main, 0u) << ReadFile(log);
+  ASSERT_NE(main, 0u) << ReadWholeFile(log);
   // A window of the test's own covers it.
   const Window cover = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1024, 768, 0, 0, 0);
   XMapRaised(display, cover);
@@ -363,33 +335,33 @@ TEST_F(AppAdditions, ASecondStartRaisesTheRunningWindowAndEnds) {
   ASSERT_GT(StackingIndex(display, cover), StackingIndex(display, main));
 
   zib::test::ChildProcess second;
-  const fs::path secondLog = home.Path() / "second.log";
-  const fs::path secondShot = home.Path() / "second.png";
+  const fs::path secondLog = home.Root() / "second.log";
+  const fs::path secondShot = home.Root() / "second.png";
   ASSERT_TRUE(StartApp({"--screenshot", secondShot.string()}, second, secondLog));
-  EXPECT_TRUE(ExitedWith(second.Wait(std::chrono::milliseconds(30000)), 0)) << ReadFile(secondLog);
+  EXPECT_TRUE(ExitedWith(second.Wait(std::chrono::milliseconds(30000)), 0)) << ReadWholeFile(secondLog);
   EXPECT_TRUE(WaitFor([&] { return StackingIndex(display, main) > StackingIndex(display, cover); }))
       << "the running window was not raised";
   EXPECT_FALSE(fs::exists(secondShot)) << "the second start's options had an effect";
-  EXPECT_TRUE(app.Running()) << ReadFile(log);
-  EXPECT_TRUE(ExitedWith(app.Stop(std::chrono::milliseconds(20000)), 0)) << ReadFile(log);
+  EXPECT_TRUE(app.Running()) << ReadWholeFile(log);
+  EXPECT_TRUE(ExitedWith(app.Stop(std::chrono::milliseconds(20000)), 0)) << ReadWholeFile(log);
 
   // Once the first has ended, a new start runs on its own again.
-  const fs::path shot = home.Path() / "after.png";
+  const fs::path shot = home.Root() / "after.png";
   ASSERT_TRUE(StartApp({"--screenshot", shot.string()}, second, secondLog));
-  EXPECT_TRUE(ExitedWith(second.Wait(std::chrono::milliseconds(60000)), 0)) << ReadFile(secondLog);
+  EXPECT_TRUE(ExitedWith(second.Wait(std::chrono::milliseconds(60000)), 0)) << ReadWholeFile(secondLog);
   EXPECT_TRUE(fs::exists(shot));
 }
 
 TEST_F(AppAdditions, ADataFolderThatCannotBeCreatedIsAFatalException) {
   // Tests run as root, so a folder below a regular file stands in for a read-only home.
-  { std::ofstream(home.Path() / "file") << "x"; }
+  { std::ofstream(home.Root() / "file") << "x"; }
   std::vector<std::string> env = Environment();
-  env.push_back("XDG_DATA_HOME=" + (home.Path() / "file" / "x").string());
-  env.push_back("HOME=" + (home.Path() / "file" / "home").string());
+  env.push_back("XDG_DATA_HOME=" + (home.Root() / "file" / "x").string());
+  env.push_back("HOME=" + (home.Root() / "file" / "home").string());
   ASSERT_TRUE(app.Start({ZIB_APP_PATH, "--no-io"}, env, -1, log.string()));
   const int status = app.Wait(std::chrono::milliseconds(30000));
-  EXPECT_TRUE(ExitedWith(status, 1)) << status << "\n" << ReadFile(log);
-  const std::string out = ReadFile(log);
+  EXPECT_TRUE(ExitedWith(status, 1)) << status << "\n" << ReadWholeFile(log);
+  const std::string out = ReadWholeFile(log);
   EXPECT_EQ(out.rfind("Fatal exception: ", 0), 0u) << out;
   EXPECT_NE(out.find("Not a directory"), std::string::npos) << out;
   EXPECT_EQ(out.find('\n'), out.size() - 1) << "one line: " << out;

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "framework/app/single_instance.h"
-#include "tests/support/temp_data_home.h"
+#include "tests/support/temp_home.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ protected:
       const char* v = getenv(name);
       value = v ? std::optional<std::string>(v) : std::nullopt;
     }
-    setenv("XDG_RUNTIME_DIR", home.Path().c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", home.Root().c_str(), 1);
     setenv("DISPLAY", ":91", 1);
   }
   void TearDown() override {
@@ -45,21 +45,21 @@ protected:
         unsetenv(name);
     }
   }
-  zib::test::TempDataHome home;
+  zib::test::TempHome home;
   std::pair<const char*, std::optional<std::string>> saved[3] = {{"XDG_RUNTIME_DIR", {}}, {"DISPLAY", {}}, {"TMPDIR", {}}};
 };
 
 TEST_F(SingleInstance, TheSecondGuardFindsTheFirstUntilItEnds) {
   auto first = std::make_unique<SingleInstanceGuard>("Zib");
   EXPECT_TRUE(first->IsFirst());
-  EXPECT_TRUE(std::filesystem::exists(home.Path() / "Zib-_91.lock"));
+  EXPECT_TRUE(std::filesystem::exists(home.Root() / "Zib-_91.lock"));
   {
     const SingleInstanceGuard second("Zib");
     EXPECT_FALSE(second.IsFirst());
   }
-  EXPECT_TRUE(std::filesystem::exists(home.Path() / "Zib-_91.lock")) << "a refused guard removed the lock";
+  EXPECT_TRUE(std::filesystem::exists(home.Root() / "Zib-_91.lock")) << "a refused guard removed the lock";
   first.reset();
-  EXPECT_FALSE(std::filesystem::exists(home.Path() / "Zib-_91.lock"));
+  EXPECT_FALSE(std::filesystem::exists(home.Root() / "Zib-_91.lock"));
   const SingleInstanceGuard third("Zib");
   EXPECT_TRUE(third.IsFirst());
 }
@@ -74,25 +74,25 @@ TEST_F(SingleInstance, OtherDisplaysAndOtherProgramsAreNotInTheWay) {
 }
 
 TEST_F(SingleInstance, ALeftoverLockFileOfAnEndedProcessDoesNotCount) {
-  std::filesystem::create_directories(home.Path());
-  { std::ofstream(home.Path() / "Zib-_91.lock") << "stale"; }
+  std::filesystem::create_directories(home.Root());
+  { std::ofstream(home.Root() / "Zib-_91.lock") << "stale"; }
   const SingleInstanceGuard guard("Zib");
   EXPECT_TRUE(guard.IsFirst());
 }
 
 TEST_F(SingleInstance, WithoutARuntimeFolderTheLockGoesToThePerUserTemporaryFolder) {
   unsetenv("XDG_RUNTIME_DIR");
-  setenv("TMPDIR", home.Path().c_str(), 1);
+  setenv("TMPDIR", home.Root().c_str(), 1);
   const SingleInstanceGuard first("Zib");
   EXPECT_TRUE(first.IsFirst());
-  EXPECT_TRUE(std::filesystem::exists(home.Path() / ("zib-" + std::to_string(getuid())) / "Zib-_91.lock"));
+  EXPECT_TRUE(std::filesystem::exists(home.Root() / ("zib-" + std::to_string(getuid())) / "Zib-_91.lock"));
   const SingleInstanceGuard second("Zib");
   EXPECT_FALSE(second.IsFirst());
 }
 
 TEST_F(SingleInstance, WithNoFolderForTheLockTheProgramRunsUnguarded) {
-  { std::ofstream(home.Path() / "file") << "x"; }
-  setenv("XDG_RUNTIME_DIR", (home.Path() / "file" / "sub").c_str(), 1);
+  { std::ofstream(home.Root() / "file") << "x"; }
+  setenv("XDG_RUNTIME_DIR", (home.Root() / "file" / "sub").c_str(), 1);
   const SingleInstanceGuard first("Zib");
   const SingleInstanceGuard second("Zib");
   EXPECT_TRUE(first.IsFirst());
@@ -100,7 +100,7 @@ TEST_F(SingleInstance, WithNoFolderForTheLockTheProgramRunsUnguarded) {
 }
 
 TEST_F(SingleInstance, AFifoAtTheLockIsNoLockAndIsLeftAlone) {
-  const std::filesystem::path lock = home.Path() / "Zib-_91.lock";
+  const std::filesystem::path lock = home.Root() / "Zib-_91.lock";
   ASSERT_EQ(mkfifo(lock.c_str(), 0600), 0);
   {
     const SingleInstanceGuard first("Zib");

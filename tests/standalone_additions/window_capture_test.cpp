@@ -11,7 +11,7 @@
 #include <string>
 
 #include "framework/app/window_capture.h"
-#include "tests/support/temp_data_home.h"
+#include "tests/support/temp_home.h"
 #include "tests/support/xvfb_server.h"
 
 #define STB_IMAGE_IMPLEMENTATION
@@ -66,14 +66,14 @@ protected:
     return w;
   }
 
-  zib::test::TempDataHome home;
+  zib::test::TempHome home;
   zib::test::XvfbServer xvfb;
   Display* display = nullptr;
 };
 
 TEST_F(WindowCapture, WritesTheClientAreaAsOpaqueRgb) {
   const Window w = PaintedWindow();
-  const std::string path = (home.Path() / "shot.png").string();
+  const std::string path = (home.Root() / "shot.png").string();
   ASSERT_TRUE(CaptureWindowToPng(display, w, path));
   int width = 0, height = 0, channels = 0;
   stbi_uc* rgba = stbi_load(path.c_str(), &width, &height, &channels, 4);
@@ -98,7 +98,7 @@ TEST_F(WindowCapture, WritesTheClientAreaAsOpaqueRgb) {
 
 TEST_F(WindowCapture, ReplacesAnExistingFile) {
   const Window w = PaintedWindow();
-  const std::filesystem::path path = home.Path() / "shot.png";
+  const std::filesystem::path path = home.Root() / "shot.png";
   { std::ofstream(path) << std::string(1 << 20, 'x'); }
   ASSERT_TRUE(CaptureWindowToPng(display, w, path.string()));
   EXPECT_LT(std::filesystem::file_size(path), 1u << 20);
@@ -108,7 +108,7 @@ TEST_F(WindowCapture, ReplacesAnExistingFile) {
 
 TEST_F(WindowCapture, WritesOnlyARegularFile) {
   const Window w = PaintedWindow();
-  const std::filesystem::path pipe = home.Path() / "pipe.png";
+  const std::filesystem::path pipe = home.Root() / "pipe.png";
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
   // With a reader there, a writer that took the FIFO for a file would not even wait.
   const int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -125,7 +125,7 @@ TEST_F(WindowCapture, FailsWithoutEndingTheProgram) {
   const Window unmapped = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 50, 50, 0, 0, 0);
   const Window offScreen = PaintedWindow(1000, 740); // partly beyond the 1024 x 768 screen
   XSync(display, False);
-  const std::filesystem::path ok = home.Path() / "never.png";
+  const std::filesystem::path ok = home.Root() / "never.png";
   const struct {
     const char* what;
     Display* d;
@@ -138,14 +138,14 @@ TEST_F(WindowCapture, FailsWithoutEndingTheProgram) {
       {"a window that does not exist", display, 0x7ffffff0, ok.string()},
       {"an unmapped window", display, unmapped, ok.string()},
       {"a window partly off the screen", display, offScreen, ok.string()},
-      {"a folder that does not exist", display, shown, (home.Path() / "missing" / "shot.png").string()},
-      {"a path that names a folder", display, shown, home.Path().string()},
+      {"a folder that does not exist", display, shown, (home.Root() / "missing" / "shot.png").string()},
+      {"a path that names a folder", display, shown, home.Root().string()},
   };
   for (const auto& c : cases) {
     EXPECT_FALSE(CaptureWindowToPng(c.d, c.w, c.path)) << c.what;
     EXPECT_FALSE(std::filesystem::exists(ok)) << c.what;
   }
-  EXPECT_FALSE(std::filesystem::exists(home.Path() / "missing"));
+  EXPECT_FALSE(std::filesystem::exists(home.Root() / "missing"));
   // The connection is still good afterwards.
   EXPECT_TRUE(CaptureWindowToPng(display, shown, ok.string()));
 }

@@ -9,9 +9,9 @@
 namespace {
 
 TEST_F(EngineTest, CachedNewerVersionReachesTheGameAndUpdateOpensItsPage) {
-  const auto cache = home.Folder() / "update.txt";
+  const auto cache = home.SaveFolder() / "update.txt";
   const std::string url = std::string(zib::ReleaseUrlPrefixes[0]) + "zib/releases/1.10.2";
-  std::filesystem::create_directories(home.Folder());
+  std::filesystem::create_directories(home.SaveFolder());
   zib::test::WriteWholeFile(cache, "last_check=0\r\nlast_attempt=0\r\nversion=1.10.2\r\nurl=" +
                                        url + "\r\n");
   const std::string before = zib::test::ReadWholeFile(cache);
@@ -35,8 +35,8 @@ TEST_F(EngineTest, CachedNewerVersionReachesTheGameAndUpdateOpensItsPage) {
 }
 
 TEST_F(EngineTest, CachedOlderVersionOffersNoUpdate) {
-  std::filesystem::create_directories(home.Folder());
-  zib::test::WriteWholeFile(home.Folder() / "update.txt", "version=0.9\r\nurl=https://x/\r\n");
+  std::filesystem::create_directories(home.SaveFolder());
+  zib::test::WriteWholeFile(home.SaveFolder() / "update.txt", "version=0.9\r\nurl=https://x/\r\n");
   zib::Engine engine;
   EXPECT_FALSE(OnGame(engine, [](zib::GameHardware& hw) {
     char buffer[16] = "untouched";

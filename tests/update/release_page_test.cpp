@@ -93,7 +93,7 @@ TEST(OpenHttpsUrl, NonAsciiAddressReachesXdgOpenByteForByte) {
   const std::string address = Root() + "zib/\xC3\xBC\xC3\xAF\xC3\xB8/\xE7\x8C\xAB?q=\xF0\x9F\x90\x88";
   OpenHttpsUrl(address);
   EXPECT_TRUE(NoChildLeft());
-  ASSERT_TRUE(test::WaitUntil([&] { return programs.Ran("xdg-open"); }));
+  ASSERT_TRUE(test::WaitFor([&] { return programs.Ran("xdg-open"); }));
   EXPECT_EQ(programs.Arguments("xdg-open"), std::vector<std::string>{address});
 }
 

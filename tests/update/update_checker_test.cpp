@@ -13,7 +13,7 @@ namespace {
 
 using test::ReadWholeFile;
 using test::ReplyTarget;
-using test::WaitUntil;
+using test::WaitFor;
 
 constexpr int64_t Day = 86400;
 constexpr int64_t Hour = 3600;
@@ -54,7 +54,7 @@ protected:
     return Start(settings);
   }
   bool WaitForLooks(const Looks& looks, int n) {
-    return WaitUntil([&] { return looks.done.load() >= n; });
+    return WaitFor([&] { return looks.done.load() >= n; });
   }
   void WriteCache(int64_t check, int64_t attempt, const std::string& version,
                   const std::string& url) {
@@ -93,7 +93,7 @@ TEST_F(Checker, NoCacheFileRecordsTheAttemptBeforeTheRequest) {
   auto checker = Start(Settings("/silent", looks));
   EXPECT_FALSE(checker->UpdateAvailable());
   EXPECT_EQ(checker->LatestVersion(), "");
-  ASSERT_TRUE(WaitUntil([&] { return server.RequestCount() == 1; }));
+  ASSERT_TRUE(WaitFor([&] { return server.RequestCount() == 1; }));
   UpdateCache cache = ReadUpdateCache(cachePath);
   EXPECT_EQ(cache.lastAttempt, CutToInt32(clock));
   EXPECT_EQ(cache.lastCheck, 0);
@@ -298,7 +298,7 @@ TEST_F(Checker, UnwritableFolderFetchesAtEveryLook) {
   };
   auto checker = Start(settings);
   seen = checker.get();
-  ASSERT_TRUE(WaitUntil([&] { return published.load() + unpublished.load() >= 3; }));
+  ASSERT_TRUE(WaitFor([&] { return published.load() + unpublished.load() >= 3; }));
   EXPECT_GE(server.RequestCount(), 3u);
   seen = nullptr;
   checker.reset();
@@ -325,11 +325,11 @@ TEST_F(Checker, CacheDeletedWhileRunningPublishesEmptyAndFetchesAgain) {
   test::WriteWholeFile(server.ServedFile("feed.json"), GoodFeed);
   Looks looks;
   auto checker = Start(Settings("/file?name=feed.json", looks));
-  ASSERT_TRUE(WaitUntil([&] { return checker->UpdateAvailable(); }));
+  ASSERT_TRUE(WaitFor([&] { return checker->UpdateAvailable(); }));
   std::filesystem::remove(server.ServedFile("feed.json")); // from now on 404
   std::filesystem::remove(cachePath);
-  ASSERT_TRUE(WaitUntil([&] { return server.RequestCount() == 2; }));
-  ASSERT_TRUE(WaitUntil([&] { return !checker->UpdateAvailable(); }));
+  ASSERT_TRUE(WaitFor([&] { return server.RequestCount() == 2; }));
+  ASSERT_TRUE(WaitFor([&] { return !checker->UpdateAvailable(); }));
   EXPECT_EQ(checker->LatestVersion(), "");
   const int seen = looks.done.load();
   ASSERT_TRUE(WaitForLooks(looks, seen + 2));

@@ -1,109 +1,39 @@
 #pragma once
-// Fixtures of the update suites: a temporary folder, the local HTTPS feed server, stand-ins for
-// the desktop opener, and waiting for a condition with a generous limit.
-#include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
+// Fixtures of the update suites: the local HTTPS feed server and stand-ins for the desktop
+// opener.
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <functional>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
-extern char** environ;
+#include "tests/support/child_process.h"
+#include "tests/support/temp_home.h"
+#include "tests/support/wait_for.h"
 
 namespace zib::test {
-
-// Polls until done() or a minute has passed; the limit is only there to end a broken test.
-inline bool WaitUntil(const std::function<bool()>& done) {
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > limit)
-      return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
-}
-
-inline std::string ReadWholeFile(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-inline void WriteWholeFile(const std::filesystem::path& path, const std::string& text) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file << text;
-}
-
-class TempFolder {
-public:
-  TempFolder() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") +
-                          "/zib-update-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr)
-      throw std::runtime_error("mkdtemp failed");
-    path = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  std::filesystem::path path;
-};
-
-// Runs argv and returns its pid; the caller reaps it.
-inline pid_t Spawn(std::vector<std::string> args) {
-  std::vector<char*> argv;
-  for (std::string& arg : args)
-    argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-    throw std::runtime_error("cannot start " + args[0]);
-  return pid;
-}
 
 // The feed server of feed_server.py, one per test, on 127.0.0.1 only.
 class FeedServer {
 public:
   FeedServer() {
-    pid = Spawn({"python3", ZIB_FEED_SERVER_SCRIPT, folder.path.string()});
+    if (!process.Start({"python3", ZIB_FEED_SERVER_SCRIPT, folder.path.string()}))
+      throw std::runtime_error("cannot start python3");
     const std::filesystem::path portsFile = folder.path / "ports.json";
-    const bool started = WaitUntil([&] {
-      int status = 0;
-      if (waitpid(pid, &status, WNOHANG) == pid) {
-        pid = -1;
-        return true;
-      }
-      return std::filesystem::exists(portsFile);
-    });
-    if (!started || pid < 0)
+    const bool started = WaitFor([&] { return !process.Running() || std::filesystem::exists(portsFile); });
+    if (!started || !process.Running())
       throw std::runtime_error("the feed server did not start");
     const nlohmann::json ports = nlohmann::json::parse(ReadWholeFile(portsFile));
     httpsPort = ports.at("https").get<int>();
     wrongNamePort = ports.at("wrong_name").get<int>();
     httpPort = ports.at("http").get<int>();
     mutePort = ports.at("mute").get<int>();
-  }
-  ~FeedServer() {
-    if (pid > 0) {
-      kill(pid, SIGTERM);
-      waitpid(pid, nullptr, 0);
-    }
   }
   FeedServer(const FeedServer&) = delete;
   FeedServer& operator=(const FeedServer&) = delete;
@@ -135,7 +65,7 @@ private:
     return std::string(scheme) + "://127.0.0.1:" + std::to_string(port) + target;
   }
   TempFolder folder;
-  pid_t pid = -1;
+  ChildProcess process;
   int httpsPort = 0, wrongNamePort = 0, httpPort = 0, mutePort = 0;
 };
 

@@ -218,7 +218,7 @@ TEST_F(VersionFeed, CancelSetBeforeTheCallAborts) {
 TEST_F(VersionFeed, CancelDuringATransferAborts) {
   FeedOutcome outcome;
   std::thread fetch([&] { outcome = Fetch(server.Https("/silent")); });
-  const bool arrived = test::WaitUntil([&] { return server.RequestCount() == 1; });
+  const bool arrived = test::WaitFor([&] { return server.RequestCount() == 1; });
   cancel = true;
   fetch.join();
   ASSERT_TRUE(arrived);

@@ -14,9 +14,9 @@
 #include "framework/clap/clap_ext_main_loop.h"
 #include "framework/clap/clap_ext_state.h"
 #include "framework/clap/clap_process.h"
-#include "module_loader.h"
+#include "tests/support/module_loader.h"
 
-namespace zib_test {
+namespace zib::test {
 
 inline const char* ClapModulePath() { return ZIB_CLAP_MODULE; }
 
@@ -224,4 +224,4 @@ struct MemoryInStream {
                       }};
 };
 
-} // namespace zib_test
+} // namespace zib::test

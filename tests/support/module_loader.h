@@ -1,6 +1,6 @@
 #pragma once
-// Test-host plumbing shared by the format suites: a scratch home for the engine's data folder,
-// a dlopen'ed module, and the process's thread count.
+// Test-host plumbing shared by the format suites and the benchmarks: a dlopen'ed module, its
+// exported symbols, and the process's thread count.
 #include <dirent.h>
 #include <dlfcn.h>
 #include <link.h>
@@ -14,38 +14,7 @@
 #include <thread>
 #include <vector>
 
-namespace zib_test {
-
-// Points HOME and XDG_DATA_HOME at a fresh temporary folder for the life of the object, so the
-// engine's save file never touches the real home. Thread: the test's main thread, before any
-// module is loaded.
-class ScratchHome {
-public:
-  ScratchHome() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zib-formats-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-      std::abort();
-    root = pattern;
-    Point(root / "data");
-  }
-  ~ScratchHome() {
-    std::error_code ignored;
-    std::filesystem::remove_all(root, ignored);
-  }
-  ScratchHome(const ScratchHome&) = delete;
-  ScratchHome& operator=(const ScratchHome&) = delete;
-
-  // Points the data folder somewhere else (for example below a plain file, where no folder
-  // can be made).
-  void Point(const std::filesystem::path& dataHome) {
-    setenv("HOME", root.c_str(), 1);
-    setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
-  }
-  const std::filesystem::path& Root() const { return root; }
-
-private:
-  std::filesystem::path root;
-};
+namespace zib::test {
 
 // One dlopen of a module; dlclose on destruction.
 class LoadedModule {
@@ -143,4 +112,4 @@ inline int ThreadCount() {
   return count;
 }
 
-} // namespace zib_test
+} // namespace zib::test

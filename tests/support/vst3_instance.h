@@ -3,9 +3,9 @@
 // createInstance for the component, then the processor and controller through queryInterface.
 #include <cmath>
 
-#include "vst3_test_host.h"
+#include "tests/support/vst3_test_host.h"
 
-namespace zib_test {
+namespace zib::test {
 
 class Vst3Instance {
 public:
@@ -84,4 +84,4 @@ template <typename Sample> void FillSignal(BusBuffers<Sample>& buffers, int fram
   }
 }
 
-} // namespace zib_test
+} // namespace zib::test

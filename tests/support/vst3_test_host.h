@@ -8,9 +8,9 @@
 
 #include "framework/vst3/vst3_edit_controller.h"
 #include "framework/vst3/vst3_factory.h"
-#include "module_loader.h"
+#include "tests/support/module_loader.h"
 
-namespace zib_test {
+namespace zib::test {
 
 // Host objects live on the test's stack: their counts never delete anything.
 template <typename Interface> class StackObject : public Interface {
@@ -184,4 +184,4 @@ private:
   Interface* p = nullptr;
 };
 
-} // namespace zib_test
+} // namespace zib::test
