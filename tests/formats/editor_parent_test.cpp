@@ -13,8 +13,8 @@
 
 #include "tests/support/clap_test_host.h"
 #include "tests/support/temp_home.h"
-#include "vst3_host_frame.h"
 #include "tests/support/vst3_instance.h"
+#include "vst3_host_frame.h"
 // Last: Xlib defines macros such as None and Bool.
 #include "parent_window.h"
 
