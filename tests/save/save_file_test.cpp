@@ -239,7 +239,7 @@ TEST_F(SaveFileTest, WhateverLiesAtTheTemporaryPathGivesWayToAFreshFile) {
 
 TEST_F(SaveFileTest, ThroughASymbolicLinkTheFileItLeadsToIsReplacedAndTheLinkStays) {
   namespace fs = std::filesystem;
-  const fs::path synced = home.Root() / "synced";
+  const fs::path synced = home.DataHome() / "synced";
   struct Link {
     fs::path at;
     fs::path to; // as the link holds it: absolute, or relative to the link's folder

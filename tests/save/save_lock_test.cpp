@@ -121,7 +121,7 @@ TEST_F(SaveLockTest, HeldElsewhereIsSeenWithoutTakingTheLock) {
   auto child = ChildHolding();
   EXPECT_TRUE(zib::platform::LockFileHeldElsewhere(home.LockFile()));
   child->CloseInput();
-  EXPECT_EQ(child->Wait(), 0);
+  EXPECT_EQ(child->ExitCode(), 0);
   std::ofstream(home.LockFile()) << "left by a power cut";
   EXPECT_FALSE(zib::platform::LockFileHeldElsewhere(home.LockFile()));
 }

@@ -228,9 +228,9 @@ TEST_F(AppAdditions, FifosAtItsFilesHoldNeitherTheStartNorTheEnd) {
     ASSERT_EQ(mkfifo((data / name).c_str(), 0600), 0) << name;
   const fs::path shot = home.Root() / "shot.png";
   ASSERT_TRUE(StartApp({"--screenshot", shot.string()}, app, log));
-  ASSERT_TRUE(ExitedWith(app.Wait(std::chrono::milliseconds(60000)), 0)) << ReadFile(log);
+  ASSERT_TRUE(ExitedWith(app.Wait(std::chrono::milliseconds(60000)), 0)) << ReadWholeFile(log);
   Rgba image;
-  ASSERT_TRUE(LoadPng(shot, image)) << ReadFile(log);
+  ASSERT_TRUE(LoadPng(shot, image)) << ReadWholeFile(log);
   EXPECT_EQ(image.width, EditorWidth);
   EXPECT_TRUE(fs::is_fifo(settings)) << "settings are only read";
   // The game's first values were saved at the end, past the stale FIFO in the way.
@@ -244,9 +244,9 @@ TEST_F(AppAdditions, FifosAtItsFilesHoldNeitherTheStartNorTheEnd) {
   zib::test::ChildProcess second;
   const fs::path secondLog = home.Root() / "second.log";
   ASSERT_TRUE(StartApp({"--screenshot", pipe.string()}, second, secondLog));
-  EXPECT_TRUE(ExitedWith(second.Wait(std::chrono::milliseconds(60000)), 0)) << ReadFile(secondLog);
+  EXPECT_TRUE(ExitedWith(second.Wait(std::chrono::milliseconds(60000)), 0)) << ReadWholeFile(secondLog);
   EXPECT_TRUE(fs::is_fifo(pipe));
-  EXPECT_EQ(ReadFile(secondLog), "");
+  EXPECT_EQ(ReadWholeFile(secondLog), "");
 }
 
 TEST_F(AppAdditions, SaveScreenshotWritesTheTemporaryFolderAndAsksWhetherToOpenIt) {
