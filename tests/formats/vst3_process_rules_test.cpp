@@ -7,9 +7,10 @@
 #include <functional>
 
 #include "plugin/zib_plugin.h"
-#include "vst3_instance.h"
+#include "tests/support/temp_home.h"
+#include "tests/support/vst3_instance.h"
 
-namespace zib_test {
+namespace zib::test {
 namespace {
 
 using namespace vst3;
@@ -28,7 +29,7 @@ struct BlockResult {
 
 class Vst3ProcessRules : public ::testing::Test {
 protected:
-  ScratchHome home;
+  TempHome home;
   Zib* zib = new Zib(iplug::InstanceInfo{});
   IComponent* component = zib;
   IAudioProcessor* processor = zib;
@@ -235,4 +236,4 @@ TEST_F(Vst3ProcessRules, EachOutputIsSilentExactlyWhenItsInputIs) {
 }
 
 } // namespace
-} // namespace zib_test
+} // namespace zib::test
