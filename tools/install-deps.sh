@@ -10,6 +10,7 @@ packages=(
   libstb-dev fonts-roboto-unhinted
   googletest libgtest-dev libgmock-dev libbenchmark-dev libfftw3-dev
   xvfb xdotool x11-utils jackd2 openssl valgrind python3 xdg-utils
+  clang-format-14
 )
 missing=()
 for p in "${packages[@]}"; do
