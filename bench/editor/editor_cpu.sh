@@ -1,17 +1,24 @@
 #!/usr/bin/env bash
-# The editor's CPU cost: runs zib-app under Xvfb for 10 s and reports the CPU time it used: on
-# the pet screen without audio (idle; the overlay still refreshes every 33 ms), on the MENU
-# without audio (no overlay), and on the pet screen with a fresh tap: a JACK server on its dummy
-# driver and a client playing sines into the program, so the spectrum and meter move. Not a
-# test; run by hand:
-#   bench/editor/editor_cpu.sh [BUILD_DIR] [SHOTS_DIR]
-# With SHOTS_DIR, a capture of the window at the end of each run is left there (XWD, and PNG
-# where ImageMagick's convert is installed).
+# The editor's idle cost: runs zib-app under Xvfb on the pet screen and prints, per thread, the
+# CPU it used as % of one core and its wake-ups per second (voluntary + involuntary context
+# switches), over SECONDS (20) in three states:
+#   jack   idle, with a JACK server on its dummy driver at 48 kHz / 256 frames (silent input)
+#   noio   idle, started with --no-io
+#   sine   a JACK client playing sines into the program, so the overlay's bars and meter move
+# Each state runs REPEATS times (3), the states taking turns, and a summary gives the spread
+# (lowest, median, highest) of the whole process and of the UI thread (the main thread). The
+# machine may be shared: read the spread, not one figure. Not a test; run by hand:
+#   [STATES="jack noio sine"] [SECONDS_PER_RUN=20] bench/editor/editor_cpu.sh [BUILD_DIR] [REPEATS] [SHOTS_DIR]
+# With SHOTS_DIR, a PNG of the window at the end of each run is left there (needs xwd and
+# ImageMagick's convert).
 set -euo pipefail
 build="${1:-build}"
-shots="${2:-}"
+repeats="${2:-3}"
+shots="${3:-}"
+seconds="${SECONDS_PER_RUN:-20}"
+states="${STATES:-jack noio sine}" # a subset, e.g. STATES=noio
+settle="${SETTLE_SECONDS:-10}" # start-up, the intro screens, the overlay's bars rising
 app="$(cd "$build" && pwd)/zib-app"
-seconds=10
 [ -x "$app" ] || { echo "no zib-app in $build" >&2; exit 1; }
 for tool in Xvfb jackd jack_simple_client jack_connect jack_lsp xdotool; do
   command -v "$tool" >/dev/null || { echo "missing $tool" >&2; exit 1; }
@@ -35,22 +42,58 @@ pids+=($!)
 exec 3>&-
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(head -n1 "$work/display")"
+export JACK_DEFAULT_SERVER="zibbench$$" JACK_NO_START_SERVER=1 JACK_NO_AUDIO_RESERVATION=1
 
 ticks_per_second="$(getconf CLK_TCK)"
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 
-# run_app NAME [KEY]: starts zib-app with its own folders, waits for the pet screen (or presses
-# KEY there, e.g. m for the MENU), measures.
-run_app() {
-  local name="$1" key="${2:-}" home="$work/$1"
+# snapshot PID: one line per live thread: tid cpu-ticks context-switches name.
+snapshot() {
+  local pid="$1" task tid ticks switches name
+  for task in /proc/"$pid"/task/*; do
+    tid="${task##*/}"
+    ticks="$(awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "$task/stat" 2>/dev/null)" || continue
+    switches="$(awk '/^(voluntary|nonvoluntary)_ctxt_switches/ { n += $2 } END { print n }' "$task/status" 2>/dev/null)" || continue
+    name="$(tr ' ' '_' <"$task/comm" 2>/dev/null)" || continue
+    [ "$tid" = "$pid" ] && name="UI(main)"
+    echo "$tid $ticks $switches $name"
+  done
+}
+process_ticks() { awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$1/stat"; }
+
+jack_up=""
+start_jack() {
+  [ -n "$jack_up" ] && return
+  jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 >"$work/jackd.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 100); do jack_lsp >/dev/null 2>&1 && break; sleep 0.1; done
+  jack_up=1
+}
+sine_pid=""
+start_sine() {
+  jack_simple_client >"$work/simple.log" 2>&1 &
+  sine_pid=$!
+  pids+=("$sine_pid")
+  for _ in $(seq 100); do jack_lsp 2>/dev/null | grep -q '^jack_simple_client:output1$' && break; sleep 0.1; done
+}
+stop_sine() {
+  [ -n "$sine_pid" ] && { kill -INT "$sine_pid" 2>/dev/null || true; wait "$sine_pid" 2>/dev/null || true; }
+  sine_pid=""
+}
+
+# run STATE N: one measured run; appends "state whole ui uiwakes" to $work/summary.
+run() {
+  local state="$1" n="$2" home="$work/$1-$2"
   mkdir -p "$home/data/Brimvale/Zib" "$home/config/Zib" "$home/run"
   chmod 700 "$home/run"
-  # An existing pet, so the program opens on the pet screen rather than the first-boot intro.
+  # An existing pet, so the program shows the pet screen once its intro has passed.
   printf '# Zib virtual pet - Brimvale\r\nfirst_boot=39321\r\n' >"$home/data/Brimvale/Zib/zib-save.txt"
-  # JACK only: in the idle run its server does not exist yet, so the program runs without audio.
   printf 'audio_api=jack\nsample_rate=48000\nbuffer_frames=256\n' >"$home/config/Zib/settings.ini"
+  local args=()
+  [ "$state" = noio ] && args+=(--no-io)
+  [ "$state" != noio ] && start_jack
+  [ "$state" = sine ] && start_sine
   HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home/run" \
-    TMPDIR="$home/run" "$app" >"$home/app.log" 2>&1 &
+    TMPDIR="$home/run" "$app" "${args[@]}" >"$home/app.log" 2>&1 &
   local pid=$!
   pids+=("$pid")
   local win=""
@@ -59,42 +102,55 @@ run_app() {
     [ -n "$win" ] && break
     sleep 0.1
   done
-  [ -n "$win" ] || { echo "$name: no window" >&2; cat "$home/app.log" >&2; exit 1; }
-  if [ "$name" = audio ]; then
+  [ -n "$win" ] || { echo "$state: no window" >&2; cat "$home/app.log" >&2; exit 1; }
+  if [ "$state" = sine ]; then
     for _ in $(seq 300); do jack_lsp 2>/dev/null | grep -q '^Zib:inport 0$' && break; sleep 0.1; done
     jack_connect jack_simple_client:output1 'Zib:inport 0'
     jack_connect jack_simple_client:output2 'Zib:inport 1'
   fi
-  sleep 3 # start-up, first frames, the overlay's bars rising
-  if [ -n "$key" ]; then
-    xdotool windowfocus --sync "$win" key "$key"
-    sleep 1
-  fi
-  local before after
-  before="$(cpu_ticks "$pid")"
+  sleep "$settle"
+  snapshot "$pid" >"$home/before"
+  local p0 p1
+  p0="$(process_ticks "$pid")"
   sleep "$seconds"
-  after="$(cpu_ticks "$pid")"
-  if [ -n "$shots" ]; then
+  p1="$(process_ticks "$pid")"
+  snapshot "$pid" >"$home/after"
+  if [ -n "$shots" ] && command -v xwd >/dev/null && command -v convert >/dev/null; then
     mkdir -p "$shots"
-    xwd -id "$win" -silent >"$shots/editor_$name.xwd"
-    command -v convert >/dev/null && convert "$shots/editor_$name.xwd" "$shots/editor_$name.png" || true
+    xwd -id "$win" -silent >"$home/shot.xwd" && convert "$home/shot.xwd" "$shots/editor_$state-$n.png" || true
   fi
-  awk -v t=$((after - before)) -v hz="$ticks_per_second" -v s="$seconds" -v n="$name" \
-    'BEGIN { printf "%-6s %6.2f s CPU in %d s = %5.2f %% of one core\n", n, t / hz, s, 100 * t / hz / s }'
   kill -INT "$pid"
   wait "$pid" 2>/dev/null || true
+  [ "$state" = sine ] && stop_sine
+  echo "== $state, run $n: $seconds s"
+  awk -v hz="$ticks_per_second" -v s="$seconds" -v state="$state" -v whole=$((p1 - p0)) -v out="$work/summary" '
+    FNR == NR { ticks[$1] = $2; sw[$1] = $3; next }
+    ($1 in ticks) {
+      cpu = 100 * ($2 - ticks[$1]) / hz / s; wakes = ($3 - sw[$1]) / s; total += wakes
+      printf "   %-16s tid %-8s %6.2f %% of a core  %7.1f wake-ups/s\n", $4, $1, cpu, wakes
+      if ($4 == "UI(main)") { ui = cpu; uiw = wakes }
+    }
+    END {
+      printf "   %-16s %12s %6.2f %% of a core  %7.1f wake-ups/s\n", "whole process", "", 100 * whole / hz / s, total
+      printf "%s %.3f %.3f %.1f\n", state, 100 * whole / hz / s, ui, uiw >> out
+    }' "$home/before" "$home/after"
 }
 
-export JACK_DEFAULT_SERVER="zibbench$$" JACK_NO_START_SERVER=1 JACK_NO_AUDIO_RESERVATION=1
-run_app idle
-# The MENU shows no overlay: the editor repaints only when the game publishes a frame.
-run_app menu m
+for ((n = 1; n <= repeats; n++)); do
+  for state in $states; do
+    run "$state" "$n"
+  done
+done
 
-# Audio: a JACK server of its own on the dummy driver, and a client playing sines.
-jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 >"$work/jackd.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do jack_lsp >/dev/null 2>&1 && break; sleep 0.1; done
-jack_simple_client >"$work/simple.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do jack_lsp 2>/dev/null | grep -q '^jack_simple_client:output1$' && break; sleep 0.1; done
-run_app audio
+echo "== summary over $repeats runs of $seconds s: lowest / median / highest"
+for state in $states; do
+  for column in 2 3 4; do
+    awk -v st="$state" -v c="$column" '$1 == st { print $c }' "$work/summary" | sort -g |
+      awk -v st="$state" -v c="$column" '
+        { v[NR] = $1 }
+        END {
+          label = c == 2 ? "whole process %" : c == 3 ? "UI thread %" : "UI wake-ups/s"
+          printf "   %-5s %-16s %7.2f / %7.2f / %7.2f\n", st, label, v[1], v[int((NR + 1) / 2)], v[NR]
+        }'
+  done
+done

@@ -81,6 +81,10 @@ private:
   void HandleEvent(void* event);
   void CloseWaitSet();
   void ArmTimer(int64_t deadline);
+  // Which of the wait set's members are ready, waiting up to timeoutMs (-1: until one is).
+  unsigned ReadyNow(int timeoutMs);
+  // A round for what `ready` says woke it.
+  void Round(unsigned ready, const IdleFunc& onIdle);
   // Sends the rows of r that differ from what the server holds (all of them when `always`);
   // true when it sent any.
   bool Show(const PixelRect& r, bool always);

@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <cstdint>
 
-#include "framework/igraphics/x11_error_trap.h"
 #include "framework/igraphics/x11_window.h"
 
 namespace iplug::igraphics {
@@ -62,25 +61,52 @@ void X11Window::ArmTimer(int64_t deadline) {
     armed = deadline;
 }
 
-void X11Window::Dispatch(const IdleFunc& onIdle) {
+namespace {
+// What woke a round: the connection, the wake signal, the timer.
+constexpr unsigned ReadyConnection = 1, ReadyWake = 2, ReadyTimer = 4, ReadyUnknown = 7;
+} // namespace
+
+unsigned X11Window::ReadyNow(int timeoutMs) {
+  if (waitFd < 0)
+    return ReadyUnknown;
+  epoll_event events[3];
+  const int n = epoll_wait(waitFd, events, 3, timeoutMs);
+  if (n < 0)
+    return ReadyUnknown;
+  unsigned ready = 0;
+  for (int i = 0; i < n; ++i) {
+    const int fd = events[i].data.fd;
+    ready |= fd == timerFd ? ReadyTimer : fd == ConnectionNumber(display) ? ReadyConnection : ReadyWake;
+  }
+  return ready;
+}
+
+void X11Window::Dispatch(const IdleFunc& onIdle) { Round(ReadyNow(0), onIdle); }
+
+void X11Window::Round(unsigned ready, const IdleFunc& onIdle) {
   if (!display || !window || !graphics)
     return;
   ++counts.rounds;
-  if (timerFd >= 0) {
+  // Only what is ready is read: an idle round costs its wait, the timer and little else.
+  if (timerFd >= 0 && (ready & ReadyTimer)) {
     uint64_t expirations = 0;
     if (read(timerFd, &expirations, sizeof expirations) > 0)
       armed = -1; // fired: a one-shot is disarmed now
   }
   // Taken before the repaint: a frame published while painting wakes the next round.
-  graphics->GetWakeSignal().Clear();
+  if (ready & ReadyWake)
+    graphics->GetWakeSignal().Clear();
+  bool events = (ready & ReadyConnection) || XEventsQueued(display, QueuedAlready) > 0;
   for (;;) {
-    PumpEvents();
+    if (events)
+      PumpEvents();
     if (!display || !window || !graphics)
       return;
     Tick();
-    // Sending may have read events off the socket into Xlib's queue, where no poll sees them.
-    X11ErrorTrap trap(display);
-    if (XPending(display) == 0)
+    // Sending (or an error trap's sync) may have read events off the socket into Xlib's queue,
+    // where no wait sees them.
+    events = XEventsQueued(display, QueuedAlready) > 0;
+    if (!events)
       break;
   }
   int64_t due = IControl::NoDeadline;
@@ -93,14 +119,20 @@ void X11Window::Dispatch(const IdleFunc& onIdle) {
 void X11Window::RunUntilClosed(const IdleFunc& onIdle, const std::atomic<bool>* stop) {
   const auto stopped = [&] { return !display || !window || closeRequested || (stop && stop->load()); };
   const int fd = GetWaitFd();
+  unsigned ready = ReadyUnknown; // the first round looks at everything
   while (!stopped()) {
-    Dispatch(onIdle);
+    Round(ready, onIdle);
     if (stopped())
       break;
+    if (fd >= 0) {
+      ready = ReadyNow(-1);
+      continue;
+    }
     // Without a wait set (the system refused one) the connection is looked at every 16 ms.
-    pollfd wait{fd >= 0 ? fd : ConnectionNumber(display), POLLIN, 0};
-    if (poll(&wait, 1, fd >= 0 ? -1 : 16) < 0 && errno != EINTR)
+    pollfd wait{ConnectionNumber(display), POLLIN, 0};
+    if (poll(&wait, 1, 16) < 0 && errno != EINTR)
       break;
+    ready = ReadyUnknown;
   }
 }
 
