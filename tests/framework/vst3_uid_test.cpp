@@ -41,8 +41,11 @@ std::string ShownOnWindows(const Uid& uid) {
 
 std::string Bytes(const Uid& uid) {
   std::string text;
-  for (int i = 0; i < 16; ++i)
-    text += (i ? " " : "") + Hex(Byte(uid, i), 2);
+  for (int i = 0; i < 16; ++i) {
+    if (i > 0)
+      text += ' ';
+    text += Hex(Byte(uid, i), 2);
+  }
   return text;
 }
 
