@@ -34,8 +34,8 @@ static_assert((1 << Bits) == SpectrumSize);
 constexpr float LargestFastSample = 1.2676506e30f; // 2^100
 
 struct Tables {
-  float window[SpectrumSize];     // the Hann coefficient of each sample
-  uint16_t reversed[SpectrumSize]; // 11-bit bit reversal
+  alignas(16) float window[SpectrumSize]; // the Hann coefficient of each sample
+  uint16_t reversed[SpectrumSize];        // 11-bit bit reversal
   // Stage twiddles side by side: the stage of length len keeps its len/2 values from index
   // len/2 on, each the double-precision cosine or sine of j * (-2pi / len) made single.
   alignas(16) float twiddleRe[SpectrumSize];
