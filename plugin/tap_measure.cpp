@@ -221,8 +221,8 @@ float MeasureSlices(const Sample* const* in, int n, int nFrames, float inv, floa
 } // namespace
 
 template <typename Sample>
-float MeasureBlock(const Sample* const* inputs, int n, int nFrames, float inv, float envelope, EnvelopeCoeffs k,
-                   std::atomic<float>* ring, uint32_t& w) {
+float MeasureBlock(const Sample* const* inputs, int n, int nFrames, float inv, float envelope,
+                   EnvelopeCoeffs k, std::atomic<float>* ring, uint32_t& w) {
   // Rounding only matters where 64-bit samples are converted; 32-bit ones never round.
   if (std::is_same_v<Sample, double> && !RoundsSymmetrically()) {
     switch (n) {
@@ -246,8 +246,8 @@ float MeasureBlock(const Sample* const* inputs, int n, int nFrames, float inv, f
   }
 }
 
-template float MeasureBlock<float>(const float* const*, int, int, float, float, EnvelopeCoeffs, std::atomic<float>*,
-                                   uint32_t&);
+template float MeasureBlock<float>(const float* const*, int, int, float, float, EnvelopeCoeffs,
+                                   std::atomic<float>*, uint32_t&);
 template float MeasureBlock<double>(const double* const*, int, int, float, float, EnvelopeCoeffs,
                                     std::atomic<float>*, uint32_t&);
 

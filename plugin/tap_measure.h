@@ -19,7 +19,7 @@ struct EnvelopeCoeffs {
 // RingSize relaxed atomic floats, starting at index w (advanced by nFrames); returns the
 // envelope after the last frame, unclamped. inv is 1 / n in float, or 0 without inputs.
 template <typename Sample>
-float MeasureBlock(const Sample* const* inputs, int n, int nFrames, float inv, float envelope, EnvelopeCoeffs k,
-                   std::atomic<float>* ring, uint32_t& w);
+float MeasureBlock(const Sample* const* inputs, int n, int nFrames, float inv, float envelope,
+                   EnvelopeCoeffs k, std::atomic<float>* ring, uint32_t& w);
 
 } // namespace zib

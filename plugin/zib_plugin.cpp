@@ -75,16 +75,21 @@ void Zib::OnReset() {
   tap.sampleRate.exchange(static_cast<float>(fs));
 }
 
-void Zib::ProcessBlock(double** inputs, double** outputs, int nFrames) { ProcessSamples(inputs, outputs, nFrames); }
+void Zib::ProcessBlock(double** inputs, double** outputs, int nFrames) {
+  ProcessSamples(inputs, outputs, nFrames);
+}
 
-void Zib::ProcessBlock(float** inputs, float** outputs, int nFrames) { ProcessSamples(inputs, outputs, nFrames); }
+void Zib::ProcessBlock(float** inputs, float** outputs, int nFrames) {
+  ProcessSamples(inputs, outputs, nFrames);
+}
 
 template <typename Sample> void Zib::ProcessSamples(Sample** inputs, Sample** outputs, int nFrames) {
   const int n = NInChansConnected();
   const int m = NOutChansConnected();
   const float inv = n > 0 ? 1.0f / static_cast<float>(n) : 0.0f;
   uint32_t w = tap.writeIndex.load(std::memory_order_relaxed); // this thread is its only writer
-  float e = zib::MeasureBlock<Sample>(inputs, n, nFrames, inv, envelope, {attackCoeff, releaseCoeff}, tap.ring, w);
+  float e =
+      zib::MeasureBlock<Sample>(inputs, n, nFrames, inv, envelope, {attackCoeff, releaseCoeff}, tap.ring, w);
 
   // Readers load time first: it is stored last, after everything it vouches for.
   tap.writeIndex.store(w);

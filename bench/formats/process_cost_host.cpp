@@ -34,7 +34,8 @@ template <typename Sample> void Fill(std::vector<std::vector<Sample>>& channels,
   for (size_t c = 0; c < channels.size(); ++c)
     for (size_t i = 0; i < channels[c].size(); ++i)
       channels[c][i] = static_cast<Sample>(
-          0.5 * std::sin(0.013 * static_cast<double>(block * channels[c].size() + i) + static_cast<double>(c)) *
+          0.5 *
+          std::sin(0.013 * static_cast<double>(block * channels[c].size() + i) + static_cast<double>(c)) *
           (1.0 + 0.4 * std::sin(0.0007 * static_cast<double>(i))));
 }
 
@@ -46,7 +47,8 @@ template <typename Sample> int RunClap(const Settings& s) {
   const clap_plugin_factory* factory = clap.Factory();
   const clap_plugin* plugin = factory->create_plugin(factory, host.Record(), "com.Brimvale.Zib");
   if (!plugin || !plugin->init(plugin) ||
-      !plugin->activate(plugin, 48000, 1, static_cast<uint32_t>(s.frames)) || !plugin->start_processing(plugin))
+      !plugin->activate(plugin, 48000, 1, static_cast<uint32_t>(s.frames)) ||
+      !plugin->start_processing(plugin))
     return 1;
   zib::test::ClapBlock<Sample> block(s.channels, s.frames, s.inPlace);
   block.transport.flags = CLAP_TRANSPORT_IS_PLAYING;
@@ -121,6 +123,7 @@ int main(int argc, char** argv) {
   zib::test::TempHome home;
   const int rc = s.clap ? (s.wide ? RunClap<double>(s) : RunClap<float>(s))
                         : (s.wide ? RunVst3<double>(s) : RunVst3<float>(s));
-  std::printf("%s %s-bit %s %s: %d blocks of %d frames\n", argv[1], argv[2], argv[3], argv[4], s.blocks, s.frames);
+  std::printf("%s %s-bit %s %s: %d blocks of %d frames\n", argv[1], argv[2], argv[3], argv[4], s.blocks,
+              s.frames);
   return rc;
 }

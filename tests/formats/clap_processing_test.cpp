@@ -136,13 +136,21 @@ TEST_F(ClapProcessingTest, EveryFragileThirtyTwoBitPatternComesBackInEveryFloatM
   const std::vector<uint32_t> patterns = zib::test::FragilePatterns();
   for (unsigned mode : {0u, zib::test::DenormalsAreZero | zib::test::FlushToZero}) {
     zib::test::FloatModeScope scope(mode);
-    const std::string changed = zib::test::FirstChangedPattern(patterns, 4096, [&](float** in, float** out, int n) {
-      clap_audio_buffer inBuffer{in, nullptr, 2, 0, 0};
-      clap_audio_buffer outBuffer{out, nullptr, 2, 0, 0};
-      clap_process process{-1, static_cast<uint32_t>(n), nullptr, &inBuffer, &outBuffer, 1, 1,
-                           &ClapBlock<float>::NoEvents(), &ClapBlock<float>::Sink()};
-      return plugin->process(plugin, &process) == CLAP_PROCESS_CONTINUE;
-    });
+    const std::string changed =
+        zib::test::FirstChangedPattern(patterns, 4096, [&](float** in, float** out, int n) {
+          clap_audio_buffer inBuffer{in, nullptr, 2, 0, 0};
+          clap_audio_buffer outBuffer{out, nullptr, 2, 0, 0};
+          clap_process process{-1,
+                               static_cast<uint32_t>(n),
+                               nullptr,
+                               &inBuffer,
+                               &outBuffer,
+                               1,
+                               1,
+                               &ClapBlock<float>::NoEvents(),
+                               &ClapBlock<float>::Sink()};
+          return plugin->process(plugin, &process) == CLAP_PROCESS_CONTINUE;
+        });
     EXPECT_EQ(changed, "") << "MXCSR bits " << mode;
   }
 }

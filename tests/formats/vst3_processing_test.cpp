@@ -38,23 +38,24 @@ TEST_F(Vst3ProcessingTest, EveryFragileThirtyTwoBitPatternComesBackInEveryFloatM
   const std::vector<uint32_t> patterns = zib::test::FragilePatterns();
   for (unsigned mode : {0u, zib::test::DenormalsAreZero | zib::test::FlushToZero}) {
     zib::test::FloatModeScope scope(mode);
-    const std::string changed = zib::test::FirstChangedPattern(patterns, 4096, [&](float** in, float** out, int n) {
-      AudioBusBuffers inBus{};
-      AudioBusBuffers outBus{};
-      inBus.numChannels = 2;
-      outBus.numChannels = 2;
-      inBus.channelBuffers32 = in;
-      outBus.channelBuffers32 = out;
-      ProcessData data{};
-      data.processMode = kRealtime;
-      data.symbolicSampleSize = kSample32;
-      data.numSamples = n;
-      data.numInputs = 1;
-      data.numOutputs = 1;
-      data.inputs = &inBus;
-      data.outputs = &outBus;
-      return plug->processor->process(data) == kResultOk;
-    });
+    const std::string changed =
+        zib::test::FirstChangedPattern(patterns, 4096, [&](float** in, float** out, int n) {
+          AudioBusBuffers inBus{};
+          AudioBusBuffers outBus{};
+          inBus.numChannels = 2;
+          outBus.numChannels = 2;
+          inBus.channelBuffers32 = in;
+          outBus.channelBuffers32 = out;
+          ProcessData data{};
+          data.processMode = kRealtime;
+          data.symbolicSampleSize = kSample32;
+          data.numSamples = n;
+          data.numInputs = 1;
+          data.numOutputs = 1;
+          data.inputs = &inBus;
+          data.outputs = &outBus;
+          return plug->processor->process(data) == kResultOk;
+        });
     EXPECT_EQ(changed, "") << "MXCSR bits " << mode;
   }
   plug->Stop();

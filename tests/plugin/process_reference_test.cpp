@@ -104,7 +104,8 @@ public:
     case 4: // around the float denormal range, also from 64-bit samples
       return static_cast<Sample>(std::ldexp(Uniform(), -126 - Pick(30)));
     case 5: // beyond float range when 64-bit
-      return static_cast<Sample>(std::ldexp(Uniform(), sizeof(Sample) == 8 ? 120 + Pick(20) : 100 + Pick(27)));
+      return static_cast<Sample>(
+          std::ldexp(Uniform(), sizeof(Sample) == 8 ? 120 + Pick(20) : 100 + Pick(27)));
     case 6:
     case 7: { // any pattern
       B bits = static_cast<B>(rng());
@@ -128,7 +129,8 @@ template <typename Sample> void RunRandomBlocks(Zib& plug, unsigned mode, uint32
   SampleSource<Sample> source(seed);
   Reference ref;
   constexpr int MaxFrames = 5000;
-  std::vector<std::vector<Sample>> in(2, std::vector<Sample>(MaxFrames)), out(2, std::vector<Sample>(MaxFrames));
+  std::vector<std::vector<Sample>> in(2, std::vector<Sample>(MaxFrames)),
+      out(2, std::vector<Sample>(MaxFrames));
   std::vector<std::vector<Sample>> refOut(2, std::vector<Sample>(MaxFrames));
   struct Layout {
     int inputs, outputs;
@@ -160,7 +162,8 @@ template <typename Sample> void RunRandomBlocks(Zib& plug, unsigned mode, uint32
     Sample* ins[] = {in[0].data(), in[1].data()};
     Sample* outs[] = {inPlace ? in[0].data() : out[0].data(), inPlace ? in[1].data() : out[1].data()};
     Sample* refIns[] = {refIn[0].data(), refIn[1].data()};
-    Sample* refOuts[] = {inPlace ? refIn[0].data() : refOut[0].data(), inPlace ? refIn[1].data() : refOut[1].data()};
+    Sample* refOuts[] = {inPlace ? refIn[0].data() : refOut[0].data(),
+                         inPlace ? refIn[1].data() : refOut[1].data()};
     {
       zib::test::FloatModeScope scope(mode);
       if constexpr (sizeof(Sample) == 4)

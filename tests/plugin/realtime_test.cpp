@@ -2,8 +2,8 @@
 // allocator and the lock functions, and counts every call made while a block is running on
 // the calling thread.
 #include <dlfcn.h>
-#include <pthread.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <atomic>
 #include <cstdlib>
