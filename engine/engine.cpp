@@ -30,12 +30,6 @@ std::filesystem::path UpdateCachePath() { return SavePath().parent_path() / "upd
 
 } // namespace
 
-int64_t SteadyNanoseconds() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
 std::shared_ptr<Engine> GetSharedEngine() {
   // The whole construction, lock wait and load included, runs under the mutex so that
   // instances created at once on several threads all get one engine.

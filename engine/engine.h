@@ -15,7 +15,9 @@
 
 #include "engine/audio_tap.h"
 #include "engine/display_snapshot.h"
+#include "engine/editor_engine.h"
 #include "engine/persistent_values.h"
+#include "engine/steady_clock.h"
 #include "engine/update_checker.h"
 #include "game/game_hardware.h"
 #include "platform/wake_signal.h"
@@ -50,7 +52,7 @@ private:
   bool ended = false;
 };
 
-class Engine final : public GameHardware {
+class Engine final : public GameHardware, public EditorEngine {
 public:
   Engine();
   ~Engine() override;
@@ -77,23 +79,20 @@ public:
   // Thread: UI.
   void AddAudioTap(AudioTap* tap);
   void RemoveAudioTap(AudioTap* tap);
-  float PeakTapLevel(bool& anyFresh, bool liveOnly);
-  void CopySnapshot(DisplaySnapshot& out);
-  void SetButton(int button, bool down);
-  // Menu has no press count: a down edge sets menuPressed, an up clears menuDown.
-  void SetMenu(bool down);
-  // A display click at pixel (x, y), 0..127 each; replaces one the game has not taken.
-  void SetTouch(int x, int y);
-  bool IsButtonDown(int button) const { return buttons[button].down.load(); }
-  bool IsMenuHeld() const { return menuDown.load(); }
-  int32_t FrameCounter() const { return frameCounter.load(); }
-  int32_t ShownSkin() const { return shownSkin.load(); }
-  int32_t SensitivityMirror() const { return sensitivityMirror.load(); }
-  // Editors' UI loops that want to wake when a frame is published (or a button changes, which
-  // another editor of this engine shows too). The signal must stay alive until removed; a
-  // pointer added twice is notified twice and must be removed twice.
-  void AddFrameListener(platform::WakeSignal* signal);
-  void RemoveFrameListener(platform::WakeSignal* signal);
+
+  // EditorEngine. Thread: UI. Menu: a down edge sets menuPressed, an up clears menuDown.
+  float PeakTapLevel(bool& anyFresh, bool liveOnly) override;
+  void CopySnapshot(DisplaySnapshot& out) override;
+  void SetButton(int button, bool down) override;
+  void SetMenu(bool down) override;
+  void SetTouch(int x, int y) override;
+  bool IsButtonDown(int button) const override { return buttons[button].down.load(); }
+  bool IsMenuHeld() const override { return menuDown.load(); }
+  int32_t FrameCounter() const override { return frameCounter.load(); }
+  int32_t ShownSkin() const override { return shownSkin.load(); }
+  int32_t SensitivityMirror() const override { return sensitivityMirror.load(); }
+  void AddFrameListener(platform::WakeSignal* signal) override;
+  void RemoveFrameListener(platform::WakeSignal* signal) override;
 
   // Thread: game (the destructor's final call excepted). Returns whether it succeeded.
   bool SyncSave(bool adopt);
@@ -135,8 +134,5 @@ private:
 
 // The module's engine, created on first use and shared while anyone holds it. Thread: UI.
 std::shared_ptr<Engine> GetSharedEngine();
-
-// Steady clock in nanoseconds: the one clock of taps, deadlines and freshness.
-int64_t SteadyNanoseconds();
 
 } // namespace zib

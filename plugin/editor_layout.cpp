@@ -24,7 +24,7 @@ constexpr IColor ResizerRest{10, 0, 0, 0};
 constexpr IColor ResizerActive{255, 0, 0, 0};
 } // namespace
 
-void LayoutEditor(IGraphics& g, const std::shared_ptr<Engine>& engine, AudioTap* tap) {
+void LayoutEditor(IGraphics& g, const std::shared_ptr<EditorEngine>& engine, AudioTap* tap) {
   if (g.NControls() > 0)
     return;
   g.AttachCornerResizer(EUIResizerMode::Scale, true, ResizerRest, ResizerActive, ResizerActive, ResizerSize);

@@ -4,10 +4,8 @@
 #include <memory>
 
 #include "engine/audio_tap.h"
-#include "engine/engine.h"
+#include "engine/editor_engine.h"
 #include "framework/igraphics/igraphics.h"
-
-class Zib;
 
 namespace zib {
 
@@ -17,11 +15,10 @@ inline constexpr iplug::igraphics::IRECT MenuButtonRect{132.0f, 376.27185f, 164.
 inline constexpr iplug::igraphics::IRECT AButtonRect{74.14563f, 390.19028f, 124.14563f, 440.19028f};
 inline constexpr iplug::igraphics::IRECT BButtonRect{171.27962f, 390.19028f, 221.27962f, 440.19028f};
 
-// The plug-in's layout callback: lays out this instance's editor. Does nothing when the
-// context already holds controls (a resize calls it again).
-void LayoutEditor(Zib& plugin, iplug::igraphics::IGraphics& graphics);
-
-// The same for any engine and tap: what LayoutEditor does with the plug-in's.
-void LayoutEditor(iplug::igraphics::IGraphics& graphics, const std::shared_ptr<Engine>& engine, AudioTap* tap);
+// The plug-in's layout callback: lays out an editor on the engine, its display measuring the
+// instance's tap. Does nothing when the context already holds controls (a resize calls it
+// again).
+void LayoutEditor(iplug::igraphics::IGraphics& graphics, const std::shared_ptr<EditorEngine>& engine,
+                  AudioTap* tap);
 
 } // namespace zib

@@ -9,7 +9,7 @@ constexpr int KeyEscape = 27, KeySpace = 32, KeyLeft = 37, KeyRight = 39, KeyA =
 constexpr int ButtonA = 0, ButtonB = 1;
 } // namespace
 
-HandleKey::HandleKey(std::shared_ptr<Engine> e) : engine(std::move(e)) {}
+HandleKey::HandleKey(std::shared_ptr<EditorEngine> e) : engine(std::move(e)) {}
 
 bool HandleKey::operator()(const iplug::IKeyPress& key, bool isUp) const {
   const bool down = !isUp;

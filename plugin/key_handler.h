@@ -4,19 +4,19 @@
 // difference. Thread: UI.
 #include <memory>
 
-#include "engine/engine.h"
+#include "engine/editor_engine.h"
 #include "framework/igraphics/igraphics_types.h"
 
 namespace zib {
 
 class HandleKey {
 public:
-  explicit HandleKey(std::shared_ptr<Engine> engine);
+  explicit HandleKey(std::shared_ptr<EditorEngine> engine);
   // isUp: true for a release. True when the key is one of the pedal's; others pass on.
   bool operator()(const iplug::IKeyPress& key, bool isUp) const;
 
 private:
-  std::shared_ptr<Engine> engine;
+  std::shared_ptr<EditorEngine> engine;
 };
 
 } // namespace zib

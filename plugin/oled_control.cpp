@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "engine/steady_clock.h"
 #include "framework/igraphics/nanovg.h"
 #include "plugin/meter_overlay.h"
 
@@ -48,7 +49,8 @@ OledColors OledColorsFor(uint8_t brightnessByte) {
   return c;
 }
 
-OledControl::OledControl(const IRECT& bounds, std::shared_ptr<Engine> sharedEngine, AudioTap* instanceTap)
+OledControl::OledControl(const IRECT& bounds, std::shared_ptr<EditorEngine> sharedEngine,
+                         AudioTap* instanceTap)
     : IControl(bounds), engine(std::move(sharedEngine)), tap(instanceTap),
       image(new uint8_t[static_cast<size_t>(OledImageSize) * ImageRowBytes]()) {
   // Every draw fills the same hard-edged rectangle with an opaque image: a redraw of the

@@ -6,7 +6,7 @@
 
 #include "engine/audio_tap.h"
 #include "engine/display_snapshot.h"
-#include "engine/engine.h"
+#include "engine/editor_engine.h"
 #include "framework/igraphics/icontrol.h"
 #include "framework/igraphics/igraphics.h"
 #include "plugin/spectrum.h"
@@ -32,7 +32,7 @@ OledColors OledColorsFor(uint8_t brightnessByte);
 class OledControl : public iplug::igraphics::IControl {
 public:
   // `tap` is not owned and outlives the control (the instance outlives its editor).
-  OledControl(const iplug::igraphics::IRECT& bounds, std::shared_ptr<Engine> engine, AudioTap* tap);
+  OledControl(const iplug::igraphics::IRECT& bounds, std::shared_ptr<EditorEngine> engine, AudioTap* tap);
   ~OledControl() override;
 
   void OnMouseDown(float x, float y, const iplug::igraphics::IMouseMod& mod) override;
@@ -69,7 +69,7 @@ private:
   // `filledPixels` (the brightness being the same). Returns the rows it filled.
   RowSpan FillImage(bool onlyChangedRows);
 
-  std::shared_ptr<Engine> engine;
+  std::shared_ptr<EditorEngine> engine;
   AudioTap* tap;
   DisplaySnapshot shown;
   int32_t lastFrame = 0;

@@ -32,7 +32,8 @@ constexpr IRECT CornerSquares[] = {
 
 } // namespace
 
-PedalBodyControl::PedalBodyControl(const IRECT& bounds, std::vector<IBitmap> skins, std::shared_ptr<Engine> e)
+PedalBodyControl::PedalBodyControl(const IRECT& bounds, std::vector<IBitmap> skins,
+                                   std::shared_ptr<EditorEngine> e)
     : IControl(bounds), bitmaps(std::move(skins)), engine(std::move(e)) {
   SetIgnoreMouse(true);
 }

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/engine.h"
+#include "engine/editor_engine.h"
 #include "framework/igraphics/ibitmap.h"
 #include "framework/igraphics/icontrol.h"
 
@@ -16,7 +16,7 @@ class PedalBodyControl final : public iplug::igraphics::IControl {
 public:
   // bitmaps: index = skin (0 CLASSIC, 1 CALICO, 2 GUITAR), taken over.
   PedalBodyControl(const iplug::igraphics::IRECT& bounds, std::vector<iplug::igraphics::IBitmap> bitmaps,
-                   std::shared_ptr<Engine> engine);
+                   std::shared_ptr<EditorEngine> engine);
   ~PedalBodyControl() override;
   void Draw(iplug::igraphics::IGraphics& g) override;
   // Dirty when the engine's shown skin moved away from the one drawn last.
@@ -25,7 +25,7 @@ public:
 private:
   std::vector<iplug::igraphics::IBitmap> bitmaps;
   iplug::igraphics::IBitmap fallbackBitmap; // stands in when bitmaps is empty; holds no image
-  std::shared_ptr<Engine> engine;
+  std::shared_ptr<EditorEngine> engine;
   int32_t lastSkin = -1;
 };
 

@@ -39,7 +39,7 @@ const char* TooltipFor(int32_t index) {
 
 } // namespace
 
-PushButtonControl::PushButtonControl(const IRECT& bounds, std::shared_ptr<Engine> e, int32_t i)
+PushButtonControl::PushButtonControl(const IRECT& bounds, std::shared_ptr<EditorEngine> e, int32_t i)
     : IControl(bounds), engine(std::move(e)), index(i) {
   SetTooltip(TooltipFor(index));
 }

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/engine.h"
+#include "engine/editor_engine.h"
 #include "framework/igraphics/icontrol.h"
 
 namespace zib {
@@ -14,7 +14,8 @@ class PushButtonControl final : public iplug::igraphics::IControl {
 public:
   static constexpr int32_t IndexA = 0, IndexB = 1, IndexMenu = 2;
 
-  PushButtonControl(const iplug::igraphics::IRECT& bounds, std::shared_ptr<Engine> engine, int32_t index);
+  PushButtonControl(const iplug::igraphics::IRECT& bounds, std::shared_ptr<EditorEngine> engine,
+                    int32_t index);
   ~PushButtonControl() override;
   void OnMouseDown(float x, float y, const iplug::igraphics::IMouseMod& mod) override;
   void OnMouseUp(float x, float y, const iplug::igraphics::IMouseMod& mod) override;
@@ -25,7 +26,7 @@ public:
 private:
   bool EngineDown() const;
 
-  std::shared_ptr<Engine> engine;
+  std::shared_ptr<EditorEngine> engine;
   int32_t index;
   bool shownDown = false;
 };

@@ -57,7 +57,7 @@ Zib::Zib(const iplug::InstanceInfo& info)
   mMakeGraphicsFunc = [this] {
     return new iplug::igraphics::IGraphics(*this, zib::EditorWidth, zib::EditorHeight, zib::EditorFps, 1.0f);
   };
-  mLayoutFunc = [this](iplug::igraphics::IGraphics* graphics) { zib::LayoutEditor(*this, *graphics); };
+  mLayoutFunc = [this](iplug::igraphics::IGraphics* graphics) { zib::LayoutEditor(*graphics, engine, &tap); };
 }
 
 Zib::~Zib() {

@@ -1,4 +1,4 @@
-// The pedal's controls and keys against a recording engine: the key table, button state and
+// The pedal's controls and keys against a fake engine: the key table, button state and
 // drawing, the pedal body's choice of skin and its fallback, rendered off-screen.
 #include <gtest/gtest.h>
 
@@ -7,19 +7,18 @@
 #include <string>
 #include <vector>
 
+#include "fake_editor_engine.h"
 #include "framework/igraphics/editor_delegate.h"
 #include "framework/igraphics/igraphics.h"
+#include "pedal_delegate.h"
 #include "plugin/editor_layout.h"
 #include "plugin/key_handler.h"
 #include "plugin/pedal_body_control.h"
 #include "plugin/push_button_control.h"
-#include "pedal_delegate.h"
-#include "recording_engine.h"
 
 namespace {
 
 using namespace iplug::igraphics;
-using zib::test::Recorded;
 using Calls = std::vector<std::string>;
 
 constexpr IColor Paper{255, 255, 255, 255};
@@ -42,12 +41,11 @@ public:
 using zib::test::PedalDelegate;
 
 struct EditorFixture : ::testing::Test {
-  std::shared_ptr<zib::Engine> engine = zib::GetSharedEngine();
+  std::shared_ptr<zib::test::FakeEditorEngine> engine = std::make_shared<zib::test::FakeEditorEngine>();
   PedalDelegate delegate;
   IGraphics* g = delegate.OpenEditor();
   std::vector<PixelRect> painted;
 
-  void SetUp() override { Recorded() = {}; }
   bool Paint() {
     painted.clear();
     return g->PaintDirty(painted);
@@ -77,31 +75,31 @@ TEST_F(KeyFixture, TableOfKeys) {
       {39, "", {"B down"}},    {66, "b", {"B down"}},    {32, " ", {"A down", "B down"}},
   };
   for (const auto& c : cases) {
-    Recorded().calls.clear();
+    engine->recorded.calls.clear();
     EXPECT_TRUE(handle(iplug::IKeyPress(c.text, c.vk), false)) << c.vk;
-    EXPECT_EQ(Recorded().calls, c.downCalls) << c.vk;
-    Recorded().calls.clear();
+    EXPECT_EQ(engine->recorded.calls, c.downCalls) << c.vk;
+    engine->recorded.calls.clear();
     EXPECT_TRUE(handle(iplug::IKeyPress(c.text, c.vk), true)) << c.vk;
     Calls up = c.downCalls;
     for (std::string& s : up)
       s.replace(s.find("down"), 4, "up");
-    EXPECT_EQ(Recorded().calls, up) << c.vk << ": A goes up before B too";
+    EXPECT_EQ(engine->recorded.calls, up) << c.vk << ": A goes up before B too";
   }
   // Modifiers and case make no difference: the code is the key's.
-  Recorded().calls.clear();
+  engine->recorded.calls.clear();
   EXPECT_TRUE(handle(iplug::IKeyPress("\x01", 65, false, true, false), false));
   EXPECT_TRUE(handle(iplug::IKeyPress("A", 65, true, false, true), true));
-  EXPECT_EQ(Recorded().calls, (Calls{"A down", "A up"}));
+  EXPECT_EQ(engine->recorded.calls, (Calls{"A down", "A up"}));
 }
 
 TEST_F(KeyFixture, OtherKeysPassOn) {
   g->SetKeyHandlerFunc(zib::HandleKey(engine));
   for (int vk : {0, 13, 38, 40, 67, 78, 97, 98, 109, 112})
     EXPECT_FALSE(g->OnKeyDown(10, 10, iplug::IKeyPress("", vk))) << vk;
-  EXPECT_TRUE(Recorded().calls.empty());
+  EXPECT_TRUE(engine->recorded.calls.empty());
   EXPECT_TRUE(g->OnKeyDown(10, 10, iplug::IKeyPress("b", 66)));
   EXPECT_TRUE(g->OnKeyUp(10, 10, iplug::IKeyPress("b", 66)));
-  EXPECT_EQ(Recorded().calls, (Calls{"B down", "B up"}));
+  EXPECT_EQ(engine->recorded.calls, (Calls{"B down", "B up"}));
 }
 
 TEST_F(KeyFixture, HeldKeyWithRepeatIsOnePress) {
@@ -111,8 +109,8 @@ TEST_F(KeyFixture, HeldKeyWithRepeatIsOnePress) {
   EXPECT_TRUE(engine->IsButtonDown(0));
   handle(iplug::IKeyPress("a", 65), true);
   EXPECT_FALSE(engine->IsButtonDown(0));
-  EXPECT_EQ(zib::test::PressCount(*engine, 0), 1);
-  EXPECT_EQ(zib::test::PressCount(*engine, 1), 0);
+  EXPECT_EQ(engine->TakePressCount(0), 1);
+  EXPECT_EQ(engine->TakePressCount(1), 0);
 }
 
 TEST_F(KeyFixture, EscapeWhileMenuHeldByMouseIsNoSecondPress) {
@@ -121,9 +119,9 @@ TEST_F(KeyFixture, EscapeWhileMenuHeldByMouseIsNoSecondPress) {
   g->SetKeyHandlerFunc(zib::HandleKey(engine));
   g->OnMouseDown(148, 392, {});
   EXPECT_TRUE(engine->IsMenuHeld());
-  EXPECT_TRUE(zib::test::MenuPressedFlag(*engine));
+  EXPECT_TRUE(engine->TakeMenuPressed());
   g->OnKeyDown(148, 392, iplug::IKeyPress("", 27));
-  EXPECT_FALSE(zib::test::MenuPressedFlag(*engine));
+  EXPECT_FALSE(engine->TakeMenuPressed());
   g->OnKeyUp(148, 392, iplug::IKeyPress("", 27));
   EXPECT_FALSE(engine->IsMenuHeld()) << "the key's release lets Menu go";
 }
@@ -181,10 +179,10 @@ TEST_F(ButtonFixture, MousePressAndReleaseEvenOffTheButton) {
   g->OnMouseUp(196, 415, {});
   EXPECT_FALSE(engine->IsButtonDown(0));
   EXPECT_FALSE(engine->IsButtonDown(1));
-  EXPECT_EQ(Recorded().calls, (Calls{"A down", "A up"}));
+  EXPECT_EQ(engine->recorded.calls, (Calls{"A down", "A up"}));
   g->OnMouseDown(196, 415, {});
   g->OnMouseUp(196, 415, {});
-  EXPECT_EQ(Recorded().calls, (Calls{"A down", "A up", "B down", "B up"}));
+  EXPECT_EQ(engine->recorded.calls, (Calls{"A down", "A up", "B down", "B up"}));
 }
 
 // Pedal body.
@@ -231,7 +229,7 @@ TEST_F(PedalFixture, ShowsTheEngineSkinElseClassic) {
   const std::pair<int32_t, const std::vector<uint32_t>*> cases[] = {
       {0, &classic}, {1, &calico}, {2, &guitar}, {7, &classic}, {-1, &classic}, {2, &guitar}};
   for (auto [skin, expected] : cases) {
-    zib::test::SetShownSkin(*engine, skin);
+    engine->SetShownSkin(skin);
     body->SetDirty();
     ASSERT_TRUE(Paint());
     EXPECT_EQ(Sample(*g), *expected) << "skin " << skin;
@@ -240,7 +238,7 @@ TEST_F(PedalFixture, ShowsTheEngineSkinElseClassic) {
 
 TEST_F(PedalFixture, MissingSkinImageShowsClassic) {
   auto* body = g->AttachControl(new zib::PedalBodyControl(g->GetBounds(), Skins(*g, false), engine));
-  zib::test::SetShownSkin(*engine, 1);
+  engine->SetShownSkin(1);
   ASSERT_TRUE(Paint());
   EXPECT_EQ(Sample(*g), FacePixels(g->LoadBitmap("face.png")));
   EXPECT_FALSE(body->IsDirty());
@@ -268,7 +266,7 @@ TEST_F(PedalFixture, RepaintsOnlyWhenTheSkinChanges) {
   ASSERT_TRUE(Paint());
   EXPECT_FALSE(body->IsDirty());
   EXPECT_FALSE(Paint()) << "unchanged skin, nothing else dirty";
-  zib::test::SetShownSkin(*engine, 2);
+  engine->SetShownSkin(2);
   EXPECT_TRUE(body->IsDirty());
   ASSERT_TRUE(Paint());
   EXPECT_FALSE(body->IsDirty());

@@ -1,4 +1,4 @@
-// The editor's layout against a recording engine: one set of controls in the given order, kept
+// The editor's layout against a fake engine: one set of controls in the given order, kept
 // through a second layout call and a resize, drawn as a pedal; and the display's overlay with a
 // signal in the tap, read back from the window's pixels.
 #include <gtest/gtest.h>
@@ -8,30 +8,29 @@
 #include <string>
 #include <vector>
 
+#include "engine/steady_clock.h"
+#include "fake_editor_engine.h"
 #include "framework/igraphics/editor_delegate.h"
 #include "framework/igraphics/igraphics.h"
+#include "pedal_delegate.h"
 #include "plugin/editor_layout.h"
 #include "plugin/oled_control.h"
 #include "plugin/pedal_body_control.h"
 #include "plugin/push_button_control.h"
-#include "pedal_delegate.h"
-#include "recording_engine.h"
 
 namespace {
 
 using namespace iplug::igraphics;
-using zib::test::Recorded;
 
 using zib::test::PedalDelegate;
 
 struct LayoutFixture : ::testing::Test {
-  std::shared_ptr<zib::Engine> engine = zib::GetSharedEngine();
+  std::shared_ptr<zib::test::FakeEditorEngine> engine = std::make_shared<zib::test::FakeEditorEngine>();
   zib::AudioTap tap;
   PedalDelegate delegate;
   IGraphics* g = delegate.OpenEditor();
   std::vector<PixelRect> painted;
 
-  void SetUp() override { Recorded() = {}; }
   void Paint() {
     painted.clear();
     g->PaintDirty(painted);
@@ -71,7 +70,7 @@ TEST_F(LayoutFixture, OneSetOfControlsInOrderKeptThroughRelayoutAndResize) {
   EXPECT_NE(g->GetFont("Roboto-Regular"), nullptr);
   EXPECT_TRUE(g->TooltipsAreEnabled());
   EXPECT_TRUE(g->OnKeyDown(148, 600, iplug::IKeyPress("m", 77))) << "the key handler is installed";
-  EXPECT_EQ(Recorded().calls, (std::vector<std::string>{"Menu down"}));
+  EXPECT_EQ(engine->recorded.calls, (std::vector<std::string>{"Menu down"}));
 
   zib::LayoutEditor(*g, engine, &tap);
   g->Resize(2.0f);
@@ -118,12 +117,12 @@ TEST_F(LayoutFixture, OverlayShowsTheTapsSpectrumAndTheLevel) {
   tap.writeIndex.store(zib::AudioTap::RingSize);
   tap.sampleRate.store(48000.0f);
   tap.time.store(zib::SteadyNanoseconds() + 60'000'000'000); // stays fresh however slow the run
-  Recorded().anyFresh = true;
-  Recorded().peakLevel = 0.1f; // meter value 1780 at MED: count 68
-  zib::test::SetSensitivity(*engine, 1);
+  engine->recorded.anyFresh = true;
+  engine->recorded.peakLevel = 0.1f; // meter value 1780 at MED: count 68
+  engine->SetSensitivity(1);
   const int r = 19;
-  Recorded().snapshot.overlayRow = r;
-  zib::test::PublishFrame(*engine);
+  engine->recorded.snapshot.overlayRow = r;
+  engine->PublishFrame();
   Paint();
 
   const int band6 = 48 + 8 * 6 + 3, band0 = 48 + 3;

@@ -1,5 +1,5 @@
 // The display's cheap redraws: what a repaint skips changes nothing. Drawn through the graphics
-// context's repaint (the path a window takes) against a recording engine, every image is checked
+// context's repaint (the path a window takes) against a fake engine, every image is checked
 // texel for texel against the display's literal algorithm, and every screen against a display
 // drawn whole from scratch; a frame that changes nothing repaints nothing.
 #include <gtest/gtest.h>
@@ -11,24 +11,23 @@
 #include <random>
 #include <vector>
 
+#include "fake_editor_engine.h"
 #include "framework/igraphics/editor_delegate.h"
 #include "framework/igraphics/igraphics.h"
+#include "pedal_delegate.h"
 #include "plugin/editor_layout.h"
 #include "plugin/meter_overlay.h"
 #include "plugin/oled_control.h"
-#include "pedal_delegate.h"
-#include "recording_engine.h"
 
 namespace {
 
 using namespace iplug::igraphics;
 using zib::DisplaySnapshot;
 using zib::OledControl;
-using zib::test::Recorded;
 
 // Steps 3 to 6 of the display's draw written out as they read, for a tap that gives no
 // spectrum (so every band, and with them the falling peaks, stays 0).
-std::vector<uint8_t> LiteralTexels(const DisplaySnapshot& s, int sensitivity) {
+std::vector<uint8_t> LiteralTexels(const DisplaySnapshot& s, float peakLevel, int sensitivity) {
   uint8_t unpacked[128 * 128];
   for (int y = 0; y < 128; ++y)
     for (int x = 0; x < 128; ++x)
@@ -37,7 +36,7 @@ std::vector<uint8_t> LiteralTexels(const DisplaySnapshot& s, int sensitivity) {
     const float bands[zib::SpectrumBands] = {};
     float peaks[zib::SpectrumBands] = {};
     zib::DrawOverlayPixels(unpacked, s.overlayRow, bands, peaks,
-                           zib::MeterCount(zib::MeterValue(Recorded().peakLevel, sensitivity)));
+                           zib::MeterCount(zib::MeterValue(peakLevel, sensitivity)));
   }
   const float f = s.brightnessByte == 255 ? 1.0f : s.brightnessByte >= 127 ? 0.74f : 0.5f;
   const uint8_t lit[3] = {uint8_t(65 * f), uint8_t(146 * f), uint8_t(195 * f)};
@@ -60,7 +59,7 @@ std::vector<uint8_t> LiteralTexels(const DisplaySnapshot& s, int sensitivity) {
 }
 
 struct DisplayUnderTest {
-  explicit DisplayUnderTest(std::shared_ptr<zib::Engine> engine, float scale) {
+  explicit DisplayUnderTest(std::shared_ptr<zib::EditorEngine> engine, float scale) {
     g = delegate.OpenEditor();
     g->Resize(scale);
     oled = static_cast<OledControl*>(g->AttachControl(new OledControl(zib::DisplayRect, std::move(engine), nullptr)));
@@ -82,18 +81,17 @@ bool Signalled(zib::platform::WakeSignal& s) {
 
 class OledRedrawTest : public ::testing::Test {
 protected:
-  void SetUp() override { Recorded() = {}; }
-  std::shared_ptr<zib::Engine> engine = zib::GetSharedEngine();
+  std::shared_ptr<zib::test::FakeEditorEngine> engine = std::make_shared<zib::test::FakeEditorEngine>();
 };
 
 TEST_F(OledRedrawTest, PartialRepaintsShowWhatAWholeDrawShowsAtEverySize) {
   for (float scale : {0.75f, 1.0f, 1.5f, 2.0f}) {
     SCOPED_TRACE(scale);
-    Recorded() = {};
+    engine->recorded = {};
     DisplayUnderTest shown(engine, scale);
     std::mt19937 random(static_cast<unsigned>(scale * 100));
     for (int step = 0; step < 40; ++step) {
-      DisplaySnapshot& s = Recorded().snapshot;
+      DisplaySnapshot& s = engine->recorded.snapshot;
       // Mostly a few bytes change, as between game frames; now and then the brightness, the
       // overlay's row or the level, or nothing at all.
       const int kind = static_cast<int>(random() % 10);
@@ -107,13 +105,15 @@ TEST_F(OledRedrawTest, PartialRepaintsShowWhatAWholeDrawShowsAtEverySize) {
         const int32_t rows[] = {-1, 19, 60, 125};
         s.overlayRow = rows[random() % 4];
       } else if (kind == 8) {
-        Recorded().peakLevel = static_cast<float>(random() % 1000) / 4000.0f;
-        Recorded().anyFresh = true;
+        engine->recorded.peakLevel = static_cast<float>(random() % 1000) / 4000.0f;
+        engine->recorded.anyFresh = true;
       }
-      zib::test::PublishFrame(*engine);
+      engine->PublishFrame();
       shown.Paint();
-      ASSERT_EQ(0, std::memcmp(shown.oled->GetImage(), LiteralTexels(s, engine->SensitivityMirror()).data(),
-                               512 * 512 * 4))
+      ASSERT_EQ(0,
+                std::memcmp(shown.oled->GetImage(),
+                            LiteralTexels(s, engine->recorded.peakLevel, engine->SensitivityMirror()).data(),
+                            512 * 512 * 4))
           << "texels after step " << step;
       DisplayUnderTest whole(engine, scale);
       ASSERT_TRUE(whole.Paint());
@@ -132,15 +132,15 @@ TEST_F(OledRedrawTest, PartialRepaintsShowWhatAWholeDrawShowsAtEverySize) {
 TEST_F(OledRedrawTest, AFrameThatChangesNothingRepaintsNothingAndOneRowRepaintsItsBand) {
   DisplayUnderTest shown(engine, 296.0f * 0.75f / 296.0f);
   zib::platform::WakeSignal& wake = shown.g->GetWakeSignal();
-  Recorded().snapshot.pixels[5] = 0x81;
-  zib::test::PublishFrame(*engine);
+  engine->recorded.snapshot.pixels[5] = 0x81;
+  engine->PublishFrame();
   EXPECT_TRUE(Signalled(wake)) << "a published frame wakes the editor's loop";
   wake.Clear();
   ASSERT_TRUE(shown.Paint());
 
   // The same frame again: dirty, drawn, and nothing to show.
   for (int i = 0; i < 3; ++i) {
-    zib::test::PublishFrame(*engine);
+    engine->PublishFrame();
     EXPECT_TRUE(shown.oled->IsDirty());
     EXPECT_FALSE(shown.Paint());
     EXPECT_TRUE(shown.painted.empty());
@@ -149,8 +149,8 @@ TEST_F(OledRedrawTest, AFrameThatChangesNothingRepaintsNothingAndOneRowRepaintsI
   EXPECT_EQ(shown.oled->NextDirtyTime(), IControl::NoDeadline) << "no overlay: only frames wake it";
 
   // One lit pixel in display row 50: only the screen rows of that display row are repainted.
-  Recorded().snapshot.pixels[40 + (50 / 8) * 128] |= 1u << (50 % 8);
-  zib::test::PublishFrame(*engine);
+  engine->recorded.snapshot.pixels[40 + (50 / 8) * 128] |= 1u << (50 % 8);
+  engine->PublishFrame();
   ASSERT_TRUE(shown.Paint());
   ASSERT_EQ(shown.painted.size(), 1u);
   const float scale = shown.g->GetDrawScale();
@@ -162,17 +162,17 @@ TEST_F(OledRedrawTest, AFrameThatChangesNothingRepaintsNothingAndOneRowRepaintsI
 
   // With the overlay at rest (no spectrum, the level steady) a due refresh draws, and changes
   // nothing either.
-  Recorded().snapshot.overlayRow = 19;
-  zib::test::PublishFrame(*engine);
+  engine->recorded.snapshot.overlayRow = 19;
+  engine->PublishFrame();
   ASSERT_TRUE(shown.Paint());
   EXPECT_NE(shown.oled->NextDirtyTime(), IControl::NoDeadline) << "the overlay's refresh is due later";
-  zib::test::PublishFrame(*engine);
+  engine->PublishFrame();
   EXPECT_FALSE(shown.Paint());
 
   // Once the control is gone its engine no longer wakes the context.
   shown.g->RemoveAllControls();
   wake.Clear();
-  zib::test::PublishFrame(*engine);
+  engine->PublishFrame();
   EXPECT_FALSE(Signalled(wake));
 }
 
