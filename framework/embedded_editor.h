@@ -28,6 +28,8 @@ public:
   bool IsAttached() const { return window.IsOpen(); }
   unsigned long GetWindowId() const { return window.GetWindowId(); }
   int ConnectionFd() { return window.GetWaitFd(); }
+  // The area the host gives the editor: filled, the pedal centred (X11Window::SetHostArea).
+  void SetHostArea(int width, int height) { window.SetHostArea(width, height); }
 
   // One round of the window: events, a repaint of what is dirty, the delegate's idle call.
   void OnConnectionReadable();

@@ -29,6 +29,7 @@ void LayoutEditor(IGraphics& g, const std::shared_ptr<EditorEngine>& engine, Aud
     return;
   g.AttachCornerResizer(EUIResizerMode::Scale, true, ResizerRest, ResizerActive, ResizerActive, ResizerSize);
   g.GetCornerResizer()->SetSmallestScale(SmallestScale);
+  g.SetSurroundColor(SurroundColor);
   // The font the framework's text styles name; the tooltips are drawn in it.
   g.LoadFont("Roboto-Regular", "Roboto-Regular.ttf");
   g.EnableTooltips(true);

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "framework/igraphics/igraphics.h"
+#include "plugin/editor_layout.h"
 
 namespace zib {
 
@@ -17,7 +18,7 @@ namespace {
 constexpr float FaceBottom = 710.6874f;
 constexpr float BodyRadius = 16.667961f;
 constexpr float Corner = 17.667961f;
-constexpr IColor CornerColor{255, 38, 42, 46};
+constexpr IColor CornerColor = SurroundColor;
 constexpr IColor FallbackBody{255, 255, 255, 255};
 constexpr IColor FallbackSurround{255, 10, 11, 13};
 constexpr IColor OutlineColor{255, 205, 200, 192};

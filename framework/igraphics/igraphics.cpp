@@ -70,11 +70,51 @@ void IGraphics::CreateSurface(int pixelWidth, int pixelHeight) {
     DestroySurface();
     throw std::runtime_error("cannot create the editor's drawing surface");
   }
+  // The design's pixels start black, as a bare window shows; the rest is the surround.
+  PaintSurround(nullptr);
+  const PixelRect design = DesignPixels();
+  cairo_rectangle(cr, design.x, design.y, design.w, design.h);
   cairo_set_source_rgb(cr, 0, 0, 0);
-  cairo_paint(cr);
+  cairo_fill(cr);
+  cairo_translate(cr, originX, originY);
   cairo_scale(cr, scale, scale);
   if (imageLayer)
     SetImageLayerTarget(imageLayer, cr);
+}
+
+PixelRect IGraphics::DesignPixels() const {
+  const int w = std::min(windowWidth - originX, static_cast<int>(std::lround(width * scale)));
+  const int h = std::min(windowHeight - originY, static_cast<int>(std::lround(height * scale)));
+  return {originX, originY, std::max(0, w), std::max(0, h)};
+}
+
+void IGraphics::PaintSurround(std::vector<PixelRect>* painted) {
+  const PixelRect d = DesignPixels();
+  // Above, below, left and right of the design; empty strips are left out.
+  const PixelRect strips[] = {{0, 0, windowWidth, d.y},
+                              {0, d.y + d.h, windowWidth, windowHeight - d.y - d.h},
+                              {0, d.y, d.x, d.h},
+                              {d.x + d.w, d.y, windowWidth - d.x - d.w, d.h}};
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  SetColor(cr, surround);
+  for (const PixelRect& s : strips) {
+    if (s.w <= 0 || s.h <= 0)
+      continue;
+    cairo_rectangle(cr, s.x, s.y, s.w, s.h);
+    if (painted)
+      painted->push_back(s);
+  }
+  cairo_fill(cr);
+  cairo_restore(cr);
+  surroundPending = !painted && (d.w < windowWidth || d.h < windowHeight);
+}
+
+void IGraphics::SetSurroundColor(const IColor& color) {
+  if (color.R == surround.R && color.G == surround.G && color.B == surround.B)
+    return;
+  surround = IColor{255, color.R, color.G, color.B};
+  PaintSurround(nullptr);
 }
 
 void IGraphics::DestroySurface() {
@@ -144,6 +184,7 @@ void IGraphics::Resize(float newScale) {
   if (newScale == scale && w == windowWidth && h == windowHeight)
     return;
   scale = newScale;
+  originX = originY = 0;
   DestroySurface();
   CreateSurface(w, h);
   for (const auto& c : controls)
@@ -154,10 +195,14 @@ void IGraphics::Resize(float newScale) {
   delegate.LayoutUI(*this);
 }
 
-void IGraphics::OnWindowResize(int pixelWidth, int pixelHeight) {
+void IGraphics::OnWindowResize(int pixelWidth, int pixelHeight, bool scaleToFit) {
   if (pixelWidth <= 0 || pixelHeight <= 0 || (pixelWidth == windowWidth && pixelHeight == windowHeight))
     return;
-  scale = std::min(static_cast<float>(pixelWidth) / width, static_cast<float>(pixelHeight) / height);
+  if (scaleToFit)
+    scale = std::min(static_cast<float>(pixelWidth) / width, static_cast<float>(pixelHeight) / height);
+  // Whole pixels, so the design's edges stay where a window of its own size has them.
+  originX = std::max(0, (pixelWidth - static_cast<int>(std::lround(width * scale))) / 2);
+  originY = std::max(0, (pixelHeight - static_cast<int>(std::lround(height * scale))) / 2);
   DestroySurface();
   CreateSurface(pixelWidth, pixelHeight);
   for (const auto& c : controls)
@@ -167,10 +212,10 @@ void IGraphics::OnWindowResize(int pixelWidth, int pixelHeight) {
 }
 
 PixelRect IGraphics::ToPixels(const IRECT& r) const {
-  const int l = std::clamp(static_cast<int>(std::floor(r.L * scale)), 0, windowWidth);
-  const int t = std::clamp(static_cast<int>(std::floor(r.T * scale)), 0, windowHeight);
-  const int rr = std::clamp(static_cast<int>(std::ceil(r.R * scale)), 0, windowWidth);
-  const int b = std::clamp(static_cast<int>(std::ceil(r.B * scale)), 0, windowHeight);
+  const int l = std::clamp(originX + static_cast<int>(std::floor(r.L * scale)), 0, windowWidth);
+  const int t = std::clamp(originY + static_cast<int>(std::floor(r.T * scale)), 0, windowHeight);
+  const int rr = std::clamp(originX + static_cast<int>(std::ceil(r.R * scale)), 0, windowWidth);
+  const int b = std::clamp(originY + static_cast<int>(std::ceil(r.B * scale)), 0, windowHeight);
   return {l, t, rr - l, b - t};
 }
 
@@ -223,8 +268,14 @@ bool IGraphics::PaintDirty(std::vector<PixelRect>& painted) {
         dirtyRects.push_back(part);
     }
   }
-  if (dirtyRects.empty())
-    return false;
+  if (surroundPending) {
+    PaintSurround(&painted);
+    surroundPending = false;
+  }
+  if (dirtyRects.empty()) {
+    cairo_surface_flush(surface);
+    return !painted.empty();
+  }
   // A region inside another is painted with it (a control over its background, say).
   for (size_t i = 0; i < dirtyRects.size();) {
     bool inside = false;
@@ -248,7 +299,8 @@ bool IGraphics::PaintDirty(std::vector<PixelRect>& painted) {
     if (px.w <= 0 || px.h <= 0)
       continue;
     // The clip is whole pixels, so a repaint covers every pixel the region touches.
-    const IRECT clip{px.x / scale, px.y / scale, (px.x + px.w) / scale, (px.y + px.h) / scale};
+    const IRECT clip{(px.x - originX) / scale, (px.y - originY) / scale, (px.x + px.w - originX) / scale,
+                     (px.y + px.h - originY) / scale};
     const size_t first = FirstControlToPaint(region, clip);
     cairo_save(cr);
     cairo_identity_matrix(cr);
@@ -258,9 +310,17 @@ bool IGraphics::PaintDirty(std::vector<PixelRect>& painted) {
     cairo_rectangle(cr, px.x, px.y, px.w, px.h);
     cairo_clip(cr);
     if (first == 0) {
-      cairo_set_source_rgb(cr, 0, 0, 0); // behind the controls: what a bare window shows
-      cairo_paint(cr);
+      // Behind the controls: what a bare window shows inside the design, the surround beside it.
+      const PixelRect d = DesignPixels();
+      if (px.x < d.x || px.y < d.y || px.x + px.w > d.x + d.w || px.y + px.h > d.y + d.h) {
+        SetColor(cr, surround);
+        cairo_paint(cr);
+      }
+      cairo_rectangle(cr, d.x, d.y, d.w, d.h);
+      cairo_set_source_rgb(cr, 0, 0, 0);
+      cairo_fill(cr);
     }
+    cairo_translate(cr, originX, originY);
     cairo_scale(cr, scale, scale);
     for (size_t i = first; i < controls.size(); ++i) {
       IControl* c = controls[i].get();
@@ -434,7 +494,7 @@ IControl* IGraphics::ControlAt(float x, float y) const {
 }
 
 void IGraphics::OnMouseDown(float px, float py, const IMouseMod& mod) {
-  const float x = px / scale, y = py / scale;
+  const float x = (px - originX) / scale, y = (py - originY) / scale;
   lastX = x;
   lastY = y;
   if (captured)
@@ -447,7 +507,7 @@ void IGraphics::OnMouseDown(float px, float py, const IMouseMod& mod) {
 }
 
 void IGraphics::OnMouseUp(float px, float py, const IMouseMod& mod) {
-  const float x = px / scale, y = py / scale;
+  const float x = (px - originX) / scale, y = (py - originY) / scale;
   if (IControl* c = captured) {
     captured = nullptr;
     c->OnMouseUp(x, y, mod);
@@ -456,7 +516,7 @@ void IGraphics::OnMouseUp(float px, float py, const IMouseMod& mod) {
 }
 
 void IGraphics::OnMouseMove(float px, float py, const IMouseMod& mod) {
-  const float x = px / scale, y = py / scale;
+  const float x = (px - originX) / scale, y = (py - originY) / scale;
   const float dX = x - lastX, dY = y - lastY;
   lastX = x;
   lastY = y;
@@ -485,14 +545,14 @@ void IGraphics::OnMouseOut() {
 }
 
 bool IGraphics::OnKeyDown(float px, float py, const IKeyPress& key) {
-  const float x = px / scale, y = py / scale;
+  const float x = (px - originX) / scale, y = (py - originY) / scale;
   if (IControl* c = ControlAt(x, y); c && c->OnKeyDown(x, y, key))
     return true;
   return keyHandler && keyHandler(key, false);
 }
 
 bool IGraphics::OnKeyUp(float px, float py, const IKeyPress& key) {
-  const float x = px / scale, y = py / scale;
+  const float x = (px - originX) / scale, y = (py - originY) / scale;
   if (IControl* c = ControlAt(x, y); c && c->OnKeyUp(x, y, key))
     return true;
   return keyHandler && keyHandler(key, true);

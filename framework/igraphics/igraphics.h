@@ -129,11 +129,19 @@ public:
   // Scales the design to design size * scale pixels, asks the window for that size and lays
   // the editor out again.
   void Resize(float newScale);
-  // The window now has this many pixels: the design is scaled to fit, keeping its aspect.
-  void OnWindowResize(int pixelWidth, int pixelHeight);
+  // The window now has this many pixels. The design is scaled to fit, keeping its aspect (or,
+  // with scaleToFit false, keeps its scale), and sits centred; the window beside it shows the
+  // surround colour.
+  void OnWindowResize(int pixelWidth, int pixelHeight, bool scaleToFit = true);
+  // The colour of the window outside the design; black unless set.
+  void SetSurroundColor(const IColor& color);
+  const IColor& GetSurroundColor() const { return surround; }
+  // The window pixels the design covers.
+  PixelRect DesignPixels() const;
   // Draws every dirty control and whatever overlaps it, clipped to the parts that change
-  // (PrepareDraw); appends the painted window regions to `painted`. False, and nothing drawn,
-  // when nothing is dirty or no dirty control changes a pixel.
+  // (PrepareDraw), and the surround when it is new; appends the painted window regions to
+  // `painted`. False, and nothing drawn, when nothing is dirty or no dirty control changes a
+  // pixel.
   bool PaintDirty(std::vector<PixelRect>& painted);
   // The earliest NextDirtyTime of the controls (IControl::NoDeadline: none).
   int64_t NextDirtyTime() const;
@@ -154,6 +162,8 @@ public:
 
 private:
   void CreateSurface(int pixelWidth, int pixelHeight);
+  // Fills the window outside the design with the surround colour; appends those regions.
+  void PaintSurround(std::vector<PixelRect>* painted);
   void DestroySurface();
   IControl* ControlAt(float x, float y) const;
   PixelRect ToPixels(const IRECT& r) const;
@@ -169,6 +179,9 @@ private:
   float scale;
   int windowWidth = 0;
   int windowHeight = 0;
+  int originX = 0, originY = 0; // the window pixel of the design's top-left corner
+  IColor surround = COLOR_BLACK;
+  bool surroundPending = false; // painted on the surface but not yet reported by PaintDirty
   cairo_surface_t* surface = nullptr;
   cairo_t* cr = nullptr;
   NVGcontext* imageLayer = nullptr;

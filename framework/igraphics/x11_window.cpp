@@ -128,6 +128,7 @@ bool X11Window::Open(IGraphics& g, unsigned long parent, const char* title, std:
     Close();
     return false;
   }
+  graphics->OnWindowResize(shownWidth, shownHeight, !embedded);
   graphics->SetWindowBackend(this);
   graphics->SetAllControlsDirty();
   return true;
@@ -140,12 +141,31 @@ void X11Window::Create(unsigned long parent, const char* title) {
   colormap = XCreateColormap(display, root, v, AllocNone);
   XSetWindowAttributes attrs{};
   attrs.colormap = colormap;
-  attrs.background_pixel = 0;
+  // What the server shows of the window before the first image arrives: black for a window of
+  // its own, the surround in a host's area, which is mostly beside the pedal.
+  const IColor& surround = graphics->GetSurroundColor();
+  attrs.background_pixel =
+      embedded ? (static_cast<unsigned long>(surround.R) << 16) | (surround.G << 8) | surround.B : 0;
   attrs.border_pixel = 0;
   attrs.event_mask = ExposureMask | StructureNotifyMask | ButtonPressMask | ButtonReleaseMask |
                      PointerMotionMask | EnterWindowMask | LeaveWindowMask | KeyPressMask | KeyReleaseMask |
                      FocusChangeMask;
-  const int w = graphics->WindowWidth(), h = graphics->WindowHeight();
+  int w = graphics->WindowWidth(), h = graphics->WindowHeight();
+  parentWindow = embedded ? parent : 0;
+  hostWidth = hostHeight = 0;
+  if (embedded) {
+    // The host's window is the editor's area: its size now, and its resizes from now on.
+    XSelectInput(display, parent, StructureNotifyMask);
+    XWindowAttributes area{};
+    if (XGetWindowAttributes(display, parent, &area)) {
+      hostWidth = area.width;
+      hostHeight = area.height;
+    }
+    w = std::max(w, hostWidth);
+    h = std::max(h, hostHeight);
+  }
+  shownWidth = w;
+  shownHeight = h;
   int x = 0, y = 0;
   if (!embedded) {
     x = std::max(0, (DisplayWidth(display, screen) - w) / 2);
@@ -225,6 +245,12 @@ void X11Window::PumpEvents() {
 
 void X11Window::HandleEvent(void* raw) {
   XEvent& e = *static_cast<XEvent*>(raw);
+  if (graphics && parentWindow && e.type == ConfigureNotify && e.xconfigure.window == parentWindow) {
+    hostWidth = e.xconfigure.width;
+    hostHeight = e.xconfigure.height;
+    FitHostArea();
+    return;
+  }
   if (!graphics || e.xany.window != window)
     return;
   if (!inputEnabled && InputEvent(e.type))
@@ -234,7 +260,11 @@ void X11Window::HandleEvent(void* raw) {
     exposed.push_back({e.xexpose.x, e.xexpose.y, e.xexpose.width, e.xexpose.height});
     break;
   case ConfigureNotify:
-    graphics->OnWindowResize(e.xconfigure.width, e.xconfigure.height);
+    shownWidth = e.xconfigure.width;
+    shownHeight = e.xconfigure.height;
+    // A top-level window scales the pedal to what the user made of it; a host's area keeps
+    // the pedal's scale around it.
+    graphics->OnWindowResize(shownWidth, shownHeight, !embedded);
     break;
   case ButtonPress:
     if (e.xbutton.button >= Button1 && e.xbutton.button <= Button3) {
@@ -387,10 +417,38 @@ void X11Window::SetCursor(ECursor cursor) {
 }
 
 void X11Window::RequestSize(int width, int height) {
-  if (display && window && width > 0 && height > 0) {
-    X11ErrorTrap trap(display);
-    XResizeWindow(display, window, width, height);
+  if (!display || !window || width <= 0 || height <= 0)
+    return;
+  if (embedded) {
+    FitHostArea(); // the context is already the new size; the host's area may hold more
+    return;
   }
+  X11ErrorTrap trap(display);
+  XResizeWindow(display, window, width, height);
+}
+
+void X11Window::SetHostArea(int width, int height) {
+  if (width <= 0 || height <= 0)
+    return;
+  hostWidth = width;
+  hostHeight = height;
+  FitHostArea();
+}
+
+void X11Window::FitHostArea() {
+  if (!display || !window || !graphics || !embedded)
+    return;
+  const PixelRect pedal = graphics->DesignPixels();
+  const int w = std::max(pedal.w, hostWidth), h = std::max(pedal.h, hostHeight);
+  if (w != shownWidth || h != shownHeight) {
+    X11ErrorTrap trap(display);
+    XResizeWindow(display, window, static_cast<unsigned>(w), static_cast<unsigned>(h));
+    return; // the server's ConfigureNotify brings the new size to the context
+  }
+  // The window keeps its size (the pedal's scale changed): no event will come, so the context
+  // follows now and the next round shows it.
+  graphics->OnWindowResize(w, h, false);
+  graphics->GetWakeSignal().Notify();
 }
 
 } // namespace iplug::igraphics

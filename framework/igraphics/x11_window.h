@@ -71,6 +71,11 @@ public:
   };
   const LoopCounts& GetLoopCounts() const { return counts; }
 
+  // Embedded: the area the host gives the editor (the size it gave the view; its window's
+  // own size is followed too). The window fills the area, never smaller than the pedal at its
+  // scale, and the pedal sits centred in it on the context's surround colour.
+  void SetHostArea(int width, int height);
+
   void SetCursor(ECursor cursor) override;
   void RequestSize(int width, int height) override;
 
@@ -79,6 +84,8 @@ private:
   // judges the errors.
   void Create(unsigned long parent, const char* title);
   void HandleEvent(void* event);
+  // Sizes the embedded window to the host's area and the pedal, whichever is larger.
+  void FitHostArea();
   void CloseWaitSet();
   void ArmTimer(int64_t deadline);
   // Which of the wait set's members are ready, waiting up to timeoutMs (-1: until one is).
@@ -98,6 +105,9 @@ private:
   unsigned long cursors[2] = {};
   unsigned long deleteAtom = 0;
   bool embedded = false;
+  unsigned long parentWindow = 0;
+  int hostWidth = 0, hostHeight = 0;   // the host's area; 0 until known
+  int shownWidth = 0, shownHeight = 0; // the window's size as the server last reported it
   bool closeRequested = false;
   bool inputEnabled = true;
   std::function<bool(const IKeyPress&)> keyFilter;

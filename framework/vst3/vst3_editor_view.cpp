@@ -130,6 +130,8 @@ tresult EditorView::attached(void* parent, FIDString type) {
     return kResultFalse;
   }
   runLoop = loop;
+  if (areaWidth > 0 && areaHeight > 0)
+    editor.SetHostArea(areaWidth, areaHeight);
   // One descriptor carries input, published frames and the window's deadlines: no timer.
   if (runLoop->registerEventHandler(this, editor.ConnectionFd()) != kResultOk) {
     removed();
@@ -165,7 +167,19 @@ tresult EditorView::getSize(ViewRect* size) {
   return kResultOk;
 }
 
-tresult EditorView::onSize(ViewRect* newSize) { return newSize ? kResultOk : kInvalidArgument; }
+// The host's area for the view, which may be larger than the pedal (a host that sizes it to its
+// own toolbar): the editor fills it, the pedal centred. Kept for an attach still to come.
+tresult EditorView::onSize(ViewRect* newSize) {
+  if (!newSize)
+    return kInvalidArgument;
+  if (newSize->Width() <= 0 || newSize->Height() <= 0 || newSize->Width() > MaxArea ||
+      newSize->Height() > MaxArea)
+    return kInvalidArgument;
+  areaWidth = newSize->Width();
+  areaHeight = newSize->Height();
+  editor.SetHostArea(areaWidth, areaHeight);
+  return kResultOk;
+}
 
 tresult EditorView::onFocus(TBool) { return kResultOk; }
 

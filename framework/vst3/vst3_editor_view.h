@@ -53,6 +53,10 @@ private:
   iplug::EmbeddedEditor editor;
   int width;
   int height;
+  // The host's last onSize; 0 until it gives one. No screen needs more than MaxArea pixels.
+  static constexpr int MaxArea = 16384;
+  int areaWidth = 0;
+  int areaHeight = 0;
   IPlugFrame* frame = nullptr;             // the host's; not counted, as hosts expect
   linux_host::IRunLoop* runLoop = nullptr; // counted while the view is attached
 };

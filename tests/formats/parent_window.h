@@ -38,12 +38,17 @@ public:
 
   unsigned long Id() const { return window; }
 
-  // Another mapped top-level window of the host's, and its end.
-  unsigned long MakeWindow() {
-    const Window w = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 400, 800, 0, 0, 0x202020);
+  // Another mapped top-level window of the host's, its resizes and its end.
+  unsigned long MakeWindow(int width = 400, int height = 800) {
+    const Window w = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, static_cast<unsigned>(width),
+                                         static_cast<unsigned>(height), 0, 0, 0x202020);
     XMapWindow(display, w);
     XSync(display, False);
     return w;
+  }
+  void ResizeWindow(unsigned long w, int width, int height) {
+    XResizeWindow(display, w, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XSync(display, False);
   }
   void DestroyWindow(unsigned long w) {
     XDestroyWindow(display, w);
@@ -114,9 +119,9 @@ private:
   Window window = 0;
 };
 
-// The editor at its opening size: the display sits at (40, 82) - (256, 297); the pedal is
-// everything around it.
-inline constexpr ParentWindow::Region DisplayArea{48, 90, 200, 200};
-inline constexpr ParentWindow::Region PedalArea{0, 320, 296, 380};
+// The editor fills the 400 x 800 parent with the 296 x 711 pedal centred at (52, 44): the
+// display sits at (92, 126) - (308, 341); the pedal is everything around it.
+inline constexpr ParentWindow::Region DisplayArea{100, 134, 200, 200};
+inline constexpr ParentWindow::Region PedalArea{52, 364, 296, 380};
 
 } // namespace zib::test

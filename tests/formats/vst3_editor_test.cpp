@@ -72,8 +72,8 @@ TEST_F(Vst3EditorTest, ViewEmbedsShowsTheEditorAndTakesKeys) {
     ASSERT_EQ(children.size(), 1u);
     int w = 0, h = 0;
     ASSERT_TRUE(parent.Size(children[0], w, h));
-    EXPECT_EQ(w, 296);
-    EXPECT_EQ(h, 711);
+    EXPECT_EQ(w, 400) << "the host's whole window";
+    EXPECT_EQ(h, 800);
     EXPECT_TRUE(WaitForEditorPixels(children[0]));
 
     // The A key as a host passes it to the view presses the game's A button.
@@ -111,6 +111,54 @@ TEST_F(Vst3EditorTest, AttachWithoutARunLoopIsRefused) {
   view->release();
   EXPECT_TRUE(parent.Children().empty());
   EXPECT_TRUE(frame.timers.empty());
+}
+
+// A host that gives the view an area wider than the pedal (one that sizes it to its own
+// toolbar, 392 x 711) sees the area filled: the pedal centred, the surround colour beside it,
+// read back from the host's window. Rows: the host's window is wide at the attach, the host
+// widens it later, the host says so with onSize first.
+TEST_F(Vst3EditorTest, AHostAreaWiderThanThePedalIsFilled) {
+  enum class How { WideAtAttach, WidenedLater, OnSizeFirst };
+  const struct {
+    const char* what;
+    How how;
+  } rows[] = {{"a 392 x 711 window at the attach", How::WideAtAttach},
+              {"a pedal-sized window the host widens", How::WidenedLater},
+              {"onSize 392 x 711, then the host widens its window", How::OnSizeFirst}};
+  constexpr unsigned long Surround = 0x262a2e;
+  constexpr ParentWindow::Region LeftBand{0, 0, 48, 711}, RightBand{344, 0, 48, 711},
+      Pedal{48, 300, 296, 400};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    IPlugView* view = CreateView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->setFrame(&frame), kResultOk);
+    const unsigned long host = parent.MakeWindow(row.how == How::WideAtAttach ? 392 : 296, 711);
+    ASSERT_EQ(view->attached(reinterpret_cast<void*>(host), kPlatformTypeX11EmbedWindowID), kResultOk);
+    if (row.how == How::OnSizeFirst) {
+      ViewRect area{0, 0, 392, 711};
+      EXPECT_EQ(view->onSize(&area), kResultOk);
+      frame.Pump(std::chrono::milliseconds(100));
+    }
+    if (row.how != How::WideAtAttach)
+      parent.ResizeWindow(host, 392, 711);
+    bool filled = false;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!filled && std::chrono::steady_clock::now() < until) {
+      frame.Pump(std::chrono::milliseconds(30));
+      filled = parent.Colours(host, LeftBand) == std::set<unsigned long>{Surround} &&
+               parent.Colours(host, RightBand) == std::set<unsigned long>{Surround} &&
+               parent.Colours(host, Pedal).size() >= 8;
+    }
+    EXPECT_TRUE(filled) << "left of the pedal " << parent.Colours(host, LeftBand).size() << " colours, right "
+                        << parent.Colours(host, RightBand).size();
+    ViewRect size{};
+    ASSERT_EQ(view->getSize(&size), kResultOk);
+    EXPECT_EQ(size.Width(), 296) << "the view still asks for the pedal's size";
+    ASSERT_EQ(view->removed(), kResultOk);
+    EXPECT_EQ(view->release(), 0u);
+    parent.DestroyWindow(host);
+  }
 }
 
 } // namespace

@@ -106,13 +106,73 @@ TEST_F(GraphicsFixture, DesignCoordinatesScaleToTheWindow) {
   g2->OnMouseDown(40, 30, {});
   EXPECT_EQ(log, (std::vector<std::string>{"a down 20,15"}));
 
-  // A window resized to 300 x 400 scales the design by 3, keeping its aspect.
+  // A window resized to 300 x 400 scales the design by 3, keeping its aspect; the 300 x 240
+  // design sits centred, 80 pixels from the top.
   g2->OnWindowResize(300, 400);
   EXPECT_FLOAT_EQ(g2->GetDrawScale(), 3.0f);
   EXPECT_EQ(big.layouts, 2) << "a resize lays the editor out again";
   painted.clear();
   ASSERT_TRUE(g2->PaintDirty(painted));
-  EXPECT_EQ(g2->GetPixel(89, 89), Argb(Red));
+  EXPECT_EQ(g2->GetPixel(89, 80 + 89), Argb(Red));
+}
+
+// A window of another aspect than the design's (a host's area wider than the editor, a window
+// manager's resize) shows the design whole and centred, and the surround colour beside it:
+// every pixel of the window is drawn, and input lands where the design is shown.
+TEST_F(GraphicsFixture, AWindowOfAnotherAspectCentresTheDesignOnTheSurround) {
+  constexpr IColor Surround{255, 38, 42, 46};
+  g->SetSurroundColor(Surround);
+  g->AttachControl(new ColorControl({0, 0, 100, 80}, Blue, &log, "back"));
+  struct Row {
+    const char* what;
+    int width, height;
+    bool fit;
+    float scale;
+    PixelRect design;
+  };
+  const Row rows[] = {
+      {"wider, at the same scale", 160, 80, false, 1.0f, {30, 0, 100, 80}},
+      {"wider and taller, at the same scale", 131, 95, false, 1.0f, {15, 7, 100, 80}},
+      {"taller, scaled to fit", 200, 300, true, 2.0f, {0, 70, 200, 160}},
+      {"the design's own size", 100, 80, true, 1.0f, {0, 0, 100, 80}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    g->OnWindowResize(row.width, row.height, row.fit);
+    EXPECT_FLOAT_EQ(g->GetDrawScale(), row.scale);
+    EXPECT_EQ(g->DesignPixels(), row.design);
+    painted.clear();
+    ASSERT_TRUE(g->PaintDirty(painted));
+    // The design's region and the surround's strips are what the window has to show anew.
+    long area = 0;
+    for (const PixelRect& r : painted)
+      area += long(r.w) * r.h;
+    EXPECT_EQ(area, long(row.width) * row.height);
+    const PixelRect& d = row.design;
+    for (int y = 0; y < row.height; ++y) {
+      for (int x = 0; x < row.width; ++x) {
+        const bool inside = x >= d.x && x < d.x + d.w && y >= d.y && y < d.y + d.h;
+        ASSERT_EQ(g->GetPixel(x, y), Argb(inside ? Blue : Surround)) << x << "," << y;
+      }
+    }
+    painted.clear();
+    EXPECT_FALSE(g->PaintDirty(painted)) << "nothing left to paint";
+    log.clear();
+    g->OnMouseDown(float(d.x + d.w / 2), float(d.y + d.h / 2), {});
+    g->OnMouseUp(float(d.x + d.w / 2), float(d.y + d.h / 2), {});
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log[0], "back down 50,40") << "the design's centre";
+  }
+  // A new surround colour is painted and shown at once.
+  g->OnWindowResize(160, 80, false);
+  painted.clear();
+  g->PaintDirty(painted);
+  g->SetSurroundColor(Green);
+  painted.clear();
+  ASSERT_TRUE(g->PaintDirty(painted));
+  EXPECT_EQ(painted, (std::vector<PixelRect>{{0, 0, 30, 80}, {130, 0, 30, 80}}));
+  EXPECT_EQ(g->GetPixel(5, 40), Argb(Green));
+  EXPECT_EQ(g->GetPixel(50, 40), Argb(Blue));
 }
 
 TEST_F(GraphicsFixture, MouseGoesToTheTopmostControlAndTheReleaseToThePressedOne) {

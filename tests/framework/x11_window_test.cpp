@@ -150,6 +150,7 @@ TEST_F(X11WindowTest, ChildWindowLivesInsideTheHostsWindowAndIsDrivenByItsLoop) 
   const Window host = XCreateSimpleWindow(probe, DefaultRootWindow(probe), 0, 0, 400, 300, 0, 0, 0);
   XMapWindow(probe, host);
   XSync(probe, False);
+  g->SetSurroundColor(IColor{255, 0x10, 0x20, 0x30});
   std::string error;
   ASSERT_TRUE(window.Open(*g, host, nullptr, error)) << error;
   Window root = 0, parent = 0, *children = nullptr;
@@ -159,11 +160,34 @@ TEST_F(X11WindowTest, ChildWindowLivesInsideTheHostsWindowAndIsDrivenByItsLoop) 
     XFree(children);
   EXPECT_EQ(parent, host);
   EXPECT_GE(window.GetConnectionFd(), 0);
-  ASSERT_TRUE(WaitForPixel(40, 40, 0xc80000));
+  // The host's window is the editor's area: the child fills it and the 200 x 160 design sits
+  // centred, at (100, 70), on the surround colour.
+  XWindowAttributes attrs;
+  ASSERT_TRUE(XGetWindowAttributes(probe, window.GetWindowId(), &attrs));
+  EXPECT_EQ(attrs.width, 400);
+  EXPECT_EQ(attrs.height, 300);
+  ASSERT_TRUE(WaitForPixel(100 + 40, 70 + 40, 0xc80000));
+  EXPECT_EQ(ServerPixel(window.GetWindowId(), 50, 150), 0x102030) << "left of the design";
+  EXPECT_EQ(ServerPixel(window.GetWindowId(), 200, 20), 0x102030) << "above the design";
   log.clear();
-  SendButton(ButtonPress, 40, 30);
+  SendButton(ButtonPress, 100 + 40, 70 + 30);
   ASSERT_TRUE(WaitForEvents(1));
   EXPECT_EQ(clicks[0], "front down 20,15");
+
+  // The host widens its window: the child follows and the design moves to the new centre.
+  XResizeWindow(probe, host, 500, 300);
+  XSync(probe, False);
+  ASSERT_TRUE(WaitForPixel(150 + 40, 70 + 40, 0xc80000));
+  ASSERT_TRUE(XGetWindowAttributes(probe, window.GetWindowId(), &attrs));
+  EXPECT_EQ(attrs.width, 500);
+  EXPECT_EQ(ServerPixel(window.GetWindowId(), 120, 150), 0x102030);
+  // Narrower than the design, it leaves the design whole at its scale (the host clips it).
+  XResizeWindow(probe, host, 150, 300);
+  XSync(probe, False);
+  ASSERT_TRUE(WaitForPixel(40, 70 + 40, 0xc80000));
+  ASSERT_TRUE(XGetWindowAttributes(probe, window.GetWindowId(), &attrs));
+  EXPECT_EQ(attrs.width, 200);
+  EXPECT_EQ(attrs.height, 300);
   window.Close();
   XDestroyWindow(probe, host);
 }
