@@ -16,6 +16,10 @@
 namespace iplug::igraphics {
 namespace {
 
+// A host's area is filled up to this many pixels a side: no screen is larger, and the drawing
+// surface stays bounded (64 MB) whatever size a host reports.
+constexpr int LargestArea = 4096;
+
 IMouseMod ModifiersFrom(unsigned int state, unsigned int button) {
   IMouseMod mod;
   mod.L = button == Button1 || (state & Button1Mask);
@@ -158,8 +162,8 @@ void X11Window::Create(unsigned long parent, const char* title) {
     XSelectInput(display, parent, StructureNotifyMask);
     XWindowAttributes area{};
     if (XGetWindowAttributes(display, parent, &area)) {
-      hostWidth = area.width;
-      hostHeight = area.height;
+      hostWidth = std::min(area.width, LargestArea);
+      hostHeight = std::min(area.height, LargestArea);
     }
     w = std::max(w, hostWidth);
     h = std::max(h, hostHeight);
@@ -246,8 +250,8 @@ void X11Window::PumpEvents() {
 void X11Window::HandleEvent(void* raw) {
   XEvent& e = *static_cast<XEvent*>(raw);
   if (graphics && parentWindow && e.type == ConfigureNotify && e.xconfigure.window == parentWindow) {
-    hostWidth = e.xconfigure.width;
-    hostHeight = e.xconfigure.height;
+    hostWidth = std::min(e.xconfigure.width, LargestArea);
+    hostHeight = std::min(e.xconfigure.height, LargestArea);
     FitHostArea();
     return;
   }
@@ -430,8 +434,8 @@ void X11Window::RequestSize(int width, int height) {
 void X11Window::SetHostArea(int width, int height) {
   if (width <= 0 || height <= 0)
     return;
-  hostWidth = width;
-  hostHeight = height;
+  hostWidth = std::min(width, LargestArea);
+  hostHeight = std::min(height, LargestArea);
   FitHostArea();
 }
 

@@ -172,8 +172,7 @@ tresult EditorView::getSize(ViewRect* size) {
 tresult EditorView::onSize(ViewRect* newSize) {
   if (!newSize)
     return kInvalidArgument;
-  if (newSize->Width() <= 0 || newSize->Height() <= 0 || newSize->Width() > MaxArea ||
-      newSize->Height() > MaxArea)
+  if (newSize->Width() <= 0 || newSize->Height() <= 0)
     return kInvalidArgument;
   areaWidth = newSize->Width();
   areaHeight = newSize->Height();

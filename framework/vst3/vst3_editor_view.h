@@ -53,8 +53,7 @@ private:
   iplug::EmbeddedEditor editor;
   int width;
   int height;
-  // The host's last onSize; 0 until it gives one. No screen needs more than MaxArea pixels.
-  static constexpr int MaxArea = 16384;
+  // The host's last onSize; 0 until it gives one.
   int areaWidth = 0;
   int areaHeight = 0;
   IPlugFrame* frame = nullptr;             // the host's; not counted, as hosts expect

@@ -161,5 +161,30 @@ TEST_F(Vst3EditorTest, AHostAreaWiderThanThePedalIsFilled) {
   }
 }
 
+// Whatever size a host reports, the editor's window (and the surface behind it) stays within
+// 4096 pixels a side.
+TEST_F(Vst3EditorTest, AnAbsurdHostAreaIsFilledOnlySoFar) {
+  IPlugView* view = CreateView();
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->setFrame(&frame), kResultOk);
+  ASSERT_EQ(view->attached(reinterpret_cast<void*>(parent.Id()), kPlatformTypeX11EmbedWindowID), kResultOk);
+  ViewRect absurd{0, 0, 1 << 30, 1 << 30};
+  EXPECT_EQ(view->onSize(&absurd), kResultOk);
+  ViewRect negative{0, 0, -5, 10};
+  EXPECT_EQ(view->onSize(&negative), kInvalidArgument);
+  int w = 0, h = 0;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  do {
+    frame.Pump(std::chrono::milliseconds(30));
+    const auto children = parent.Children();
+    ASSERT_EQ(children.size(), 1u);
+    ASSERT_TRUE(parent.Size(children[0], w, h));
+  } while (w != 4096 && std::chrono::steady_clock::now() < until);
+  EXPECT_EQ(w, 4096);
+  EXPECT_EQ(h, 4096);
+  ASSERT_EQ(view->removed(), kResultOk);
+  EXPECT_EQ(view->release(), 0u);
+}
+
 } // namespace
 } // namespace zib::test
