@@ -3,7 +3,7 @@
 // process as a host loads them. An X error they cause must reach neither Xlib's default handler
 // (which ends the process) nor the host's own, the host's handler is the one in place after
 // every call, and a refused attach leaves nothing behind: no window, no timer or descriptor
-// with the host, no connection.
+// with the host, no connection. And a host window wider than the pedal, filled by the editor.
 #include <dirent.h>
 #include <gtest/gtest.h>
 
@@ -255,6 +255,32 @@ TEST_F(EditorParentTest, AParentTheHostDestroysFirstEndsNothing) {
         ExpectAGoodAttach(*host);
       }
     }
+  }
+}
+
+// A host window wider than the pedal (392 x 711, a host that sizes it to its toolbar) is
+// filled by either format's editor: the pedal centred, the pedal's surround colour beside it,
+// as the host's window shows it.
+TEST_F(EditorParentTest, AHostWindowWiderThanThePedalIsFilled) {
+  constexpr unsigned long Surround = 0x262a2e;
+  constexpr ParentWindow::Region LeftBand{0, 0, 48, 711}, RightBand{344, 0, 48, 711}, Pedal{48, 300, 296, 400};
+  for (int format = 0; format < 2; ++format) {
+    auto host = MakeHost(format);
+    SCOPED_TRACE(host->Name());
+    ASSERT_TRUE(host->Ready());
+    const unsigned long wide = parent.MakeWindow(392, 711);
+    ASSERT_EQ(host->Attach(wide), Outcome::Attached);
+    bool filled = false;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!filled && std::chrono::steady_clock::now() < until) {
+      host->Pump(std::chrono::milliseconds(30));
+      filled = parent.Colours(wide, LeftBand) == std::set<unsigned long>{Surround} &&
+               parent.Colours(wide, RightBand) == std::set<unsigned long>{Surround} &&
+               parent.Colours(wide, Pedal).size() >= 8;
+    }
+    EXPECT_TRUE(filled);
+    host->Detach();
+    parent.DestroyWindow(wide);
   }
 }
 
