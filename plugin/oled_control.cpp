@@ -92,7 +92,7 @@ void OledControl::OnMouseOut() {
 }
 
 bool OledControl::IsDirty() {
-  prepared = false; // a new repaint is being planned
+  prepared = false;                        // a new repaint is being planned
   if (engine->FrameCounter() != lastFrame) // may wrap: only equality counts
     return true;
   if (IControl::IsDirty())
@@ -159,9 +159,9 @@ void OledControl::Refresh() {
                 static_cast<size_t>(filled.end - filled.first) * 128);
     filledBrightness = shown.brightnessByte;
     imageFilled = true;
-    pendingRows = pendingRows.first < pendingRows.end
-                      ? RowSpan{std::min(pendingRows.first, filled.first), std::max(pendingRows.end, filled.end)}
-                      : filled;
+    pendingRows = pendingRows.first < pendingRows.end ? RowSpan{std::min(pendingRows.first, filled.first),
+                                                                std::max(pendingRows.end, filled.end)}
+                                                      : filled;
   }
 }
 

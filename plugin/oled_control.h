@@ -82,8 +82,8 @@ private:
   uint8_t filledPixels[128 * 128] = {}; // the `unpacked` and brightness that `image` shows
   uint8_t filledBrightness = 0;
   bool imageFilled = false;
-  bool prepared = false;   // PrepareDraw ran in this repaint: Draw only paints
-  RowSpan pendingRows;     // rows of `image` the context's image does not have yet
+  bool prepared = false; // PrepareDraw ran in this repaint: Draw only paints
+  RowSpan pendingRows;   // rows of `image` the context's image does not have yet
   NVGcontext* imageContext = nullptr;
   int32_t imageHandle = 0;
   zib::platform::WakeSignal* listening = nullptr; // registered with the engine

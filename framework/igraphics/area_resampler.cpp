@@ -42,8 +42,9 @@ AreaResampler::Axis AreaResampler::MakeAxis(double from, double to, int texels) 
     int given = 0;
     int count = 0;
     for (int k = k0; k < k1; ++k) {
-      const double part = total > 0.0 ? std::max(0.0, std::min(u1, k + 1.0) - std::max(u0, static_cast<double>(k)))
-                                      : (k == k0 ? 1.0 : 0.0);
+      const double part = total > 0.0
+                              ? std::max(0.0, std::min(u1, k + 1.0) - std::max(u0, static_cast<double>(k)))
+                              : (k == k0 ? 1.0 : 0.0);
       covered += part;
       const int upTo = static_cast<int>(std::lround(covered / (total > 0.0 ? total : 1.0) * WeightOne));
       axis.weights.push_back(static_cast<uint16_t>(upTo - given));
@@ -99,7 +100,8 @@ void AreaResampler::Vertical(int pixelRow) {
 cairo_surface_t* AreaResampler::Update(cairo_surface_t* image, const Placement& where, int changedFirst,
                                        int changedEnd) {
   const int w = cairo_image_surface_get_width(image), h = cairo_image_surface_get_height(image);
-  const bool fresh = !scaled || image != source || w != sourceWidth || h != sourceHeight || !(where == placement);
+  const bool fresh =
+      !scaled || image != source || w != sourceWidth || h != sourceHeight || !(where == placement);
   if (fresh) {
     Clear();
     cols = MakeAxis(where.x0, where.x1, w);

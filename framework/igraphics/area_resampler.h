@@ -28,7 +28,8 @@ public:
   // all of them when the source or the placement is new, else only those that source rows
   // [changedFirst, changedEnd) reach. Null when the placement covers no pixel or memory runs out.
   // The result's pixel (0, 0) is device pixel (OriginX(), OriginY()).
-  cairo_surface_t* Update(cairo_surface_t* source, const Placement& placement, int changedFirst, int changedEnd);
+  cairo_surface_t* Update(cairo_surface_t* source, const Placement& placement, int changedFirst,
+                          int changedEnd);
   int OriginX() const { return cols.origin; }
   int OriginY() const { return rows.origin; }
   void Clear();

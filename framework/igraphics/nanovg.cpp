@@ -22,7 +22,7 @@ struct NVGcontext {
     std::vector<unsigned char> texels; // the RGBA rows last given, to convert only what changed
     std::vector<char> rowOpaque;       // per row: every alpha in it is 255
     int translucentRows = 0;
-    int hintFirst = 0, hintEnd = -1; // the next update changes only these rows; -1: any row
+    int hintFirst = 0, hintEnd = -1;      // the next update changes only these rows; -1: any row
     int changedFirst = 0, changedEnd = 0; // rows changed since `scaled` last took them
     std::unique_ptr<iplug::igraphics::AreaResampler> scaled; // its area-averaged pixels
   };
@@ -226,7 +226,8 @@ void nvgFill(NVGcontext* ctx) {
     cairo_user_to_device(cr, &where.x1, &where.y1);
     if (!image->scaled)
       image->scaled = std::make_unique<iplug::igraphics::AreaResampler>();
-    cairo_surface_t* pixels = image->scaled->Update(image->surface, where, image->changedFirst, image->changedEnd);
+    cairo_surface_t* pixels =
+        image->scaled->Update(image->surface, where, image->changedFirst, image->changedEnd);
     image->changedFirst = image->changedEnd = 0;
     if (pixels) {
       cairo_save(cr);

@@ -62,7 +62,8 @@ struct DisplayUnderTest {
   explicit DisplayUnderTest(std::shared_ptr<zib::EditorEngine> engine, float scale) {
     g = delegate.OpenEditor();
     g->Resize(scale);
-    oled = static_cast<OledControl*>(g->AttachControl(new OledControl(zib::DisplayRect, std::move(engine), nullptr)));
+    oled = static_cast<OledControl*>(
+        g->AttachControl(new OledControl(zib::DisplayRect, std::move(engine), nullptr)));
   }
   bool Paint() {
     painted.clear();
@@ -117,7 +118,8 @@ TEST_F(OledRedrawTest, PartialRepaintsShowWhatAWholeDrawShowsAtEverySize) {
           << "texels after step " << step;
       DisplayUnderTest whole(engine, scale);
       ASSERT_TRUE(whole.Paint());
-      const PixelRect area{static_cast<int>(zib::DisplayRect.L * scale), static_cast<int>(zib::DisplayRect.T * scale),
+      const PixelRect area{static_cast<int>(zib::DisplayRect.L * scale),
+                           static_cast<int>(zib::DisplayRect.T * scale),
                            static_cast<int>(zib::DisplayRect.W() * scale) + 2,
                            static_cast<int>(zib::DisplayRect.H() * scale) + 2};
       int differing = 0;
