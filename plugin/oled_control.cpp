@@ -142,18 +142,34 @@ void OledControl::DrawSnapshot(IGraphics& g, const DisplaySnapshot& snapshot) {
 void OledControl::Refresh() {
   lastFrame = shown.frameNumber;
   lastDrawTime = SteadyNanoseconds();
-  for (int y = 0; y < 128; ++y) {
+  // Unpacking depends on the frame alone: for the same frame only the rows the last overlay
+  // wrote need it again. Rows outside `touched` are then as the image already shows them.
+  RowSpan touched{0, 128};
+  if (unpackedValid && std::memcmp(shown.pixels, unpackedFrom, sizeof unpackedFrom) == 0)
+    touched = OverlayRows(unpackedOverlayRow);
+  else
+    std::memcpy(unpackedFrom, shown.pixels, sizeof unpackedFrom);
+  for (int y = touched.first; y < touched.end; ++y) {
     const uint8_t* band = shown.pixels + (y / 8) * 128;
     const int bit = y % 8;
     for (int x = 0; x < 128; ++x)
       unpacked[y * 128 + x] = (band[x] >> bit) & 1;
   }
-  if (shown.overlayRow >= 0)
+  unpackedValid = true;
+  unpackedOverlayRow = shown.overlayRow;
+  if (shown.overlayRow >= 0) {
     DrawMeterOverlay(shown.overlayRow);
+    const RowSpan band = OverlayRows(shown.overlayRow);
+    if (band.first < band.end)
+      touched = touched.first < touched.end
+                    ? RowSpan{std::min(touched.first, band.first), std::max(touched.end, band.end)}
+                    : band;
+  }
   // The image depends on nothing but the pixels and the brightness: rows the image already
   // shows at this brightness keep their texels, and an unchanged display (the overlay's refresh
   // while no audio plays, mostly) keeps its image and skips the upload.
-  const RowSpan filled = FillImage(imageFilled && shown.brightnessByte == filledBrightness);
+  const bool sameBrightness = imageFilled && shown.brightnessByte == filledBrightness;
+  const RowSpan filled = FillImage(sameBrightness, sameBrightness ? touched : RowSpan{0, 128});
   if (filled.first < filled.end) {
     std::memcpy(filledPixels + filled.first * 128, unpacked + filled.first * 128,
                 static_cast<size_t>(filled.end - filled.first) * 128);
@@ -196,7 +212,7 @@ void OledControl::Paint(IGraphics& g) {
   nvgShapeAntiAlias(vg, 1);
 }
 
-OledControl::RowSpan OledControl::FillImage(bool onlyChangedRows) {
+OledControl::RowSpan OledControl::FillImage(bool onlyChangedRows, RowSpan rows) {
   const OledColors colors = OledColorsFor(shown.brightnessByte);
   const uint8_t unlitRgb[3] = {static_cast<uint8_t>(OledUnlitColor.R), static_cast<uint8_t>(OledUnlitColor.G),
                                static_cast<uint8_t>(OledUnlitColor.B)};
@@ -204,7 +220,7 @@ OledControl::RowSpan OledControl::FillImage(bool onlyChangedRows) {
   uint32_t inner[OledImageSize]; // texel rows 0..2 of a display row
   uint32_t last[OledImageSize];  // texel row 3
   RowSpan filled;
-  for (int y = 0; y < 128; ++y) {
+  for (int y = rows.first; y < rows.end; ++y) {
     const uint8_t* row = unpacked + y * 128;
     if (onlyChangedRows && std::memcmp(row, filledPixels + y * 128, 128) == 0)
       continue;

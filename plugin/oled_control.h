@@ -1,6 +1,7 @@
 #pragma once
 // zib::OledControl: the editor control that shows the pet's 128 x 128 one-bit display and
 // passes clicks on it to the game. Thread: UI, every operation.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
@@ -65,9 +66,13 @@ private:
   void Refresh();
   // Draw's steps from the image to the screen: the context's image, then the fill.
   void Paint(iplug::igraphics::IGraphics& g);
-  // Fills `image` from `unpacked`: every row, or only the display rows that differ from
-  // `filledPixels` (the brightness being the same). Returns the rows it filled.
-  RowSpan FillImage(bool onlyChangedRows);
+  // Fills `image` from `unpacked` for the display rows in `rows`: every one, or only those that
+  // differ from `filledPixels` (the brightness being the same). Returns the rows it filled.
+  RowSpan FillImage(bool onlyChangedRows, RowSpan rows);
+  // The display rows the overlay at `row` writes (none for a negative row).
+  static RowSpan OverlayRows(int32_t row) {
+    return row < 0 ? RowSpan{} : RowSpan{std::min(row, 128), std::min(row + 9, 128)};
+  }
 
   std::shared_ptr<EditorEngine> engine;
   AudioTap* tap;
@@ -82,6 +87,9 @@ private:
   uint8_t filledPixels[128 * 128] = {}; // the `unpacked` and brightness that `image` shows
   uint8_t filledBrightness = 0;
   bool imageFilled = false;
+  uint8_t unpackedFrom[2048] = {}; // the frame `unpacked` was unpacked from (before the overlay)
+  int32_t unpackedOverlayRow = -1; // the overlay row drawn into `unpacked` last
+  bool unpackedValid = false;
   bool prepared = false; // PrepareDraw ran in this repaint: Draw only paints
   RowSpan pendingRows;   // rows of `image` the context's image does not have yet
   NVGcontext* imageContext = nullptr;

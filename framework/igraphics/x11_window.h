@@ -90,8 +90,8 @@ private:
   void ArmTimer(int64_t deadline);
   // Which of the wait set's members are ready, waiting up to timeoutMs (-1: until one is).
   unsigned ReadyNow(int timeoutMs);
-  // A round for what `ready` says woke it.
-  void Round(unsigned ready, const IdleFunc& onIdle);
+  // A round for what `ready` says woke it; returns when the next one is due.
+  int64_t Round(unsigned ready, const IdleFunc& onIdle);
   // Sends the rows of r that differ from what the server holds (all of them when `always`);
   // true when it sent any.
   bool Show(const PixelRect& r, bool always);

@@ -81,11 +81,11 @@ unsigned X11Window::ReadyNow(int timeoutMs) {
   return ready;
 }
 
-void X11Window::Dispatch(const IdleFunc& onIdle) { Round(ReadyNow(0), onIdle); }
+void X11Window::Dispatch(const IdleFunc& onIdle) { ArmTimer(Round(ReadyNow(0), onIdle)); }
 
-void X11Window::Round(unsigned ready, const IdleFunc& onIdle) {
+int64_t X11Window::Round(unsigned ready, const IdleFunc& onIdle) {
   if (!display || !window || !graphics)
-    return;
+    return IControl::NoDeadline;
   ++counts.rounds;
   // Only what is ready is read: an idle round costs its wait, the timer and little else.
   if (timerFd >= 0 && (ready & ReadyTimer)) {
@@ -101,7 +101,7 @@ void X11Window::Round(unsigned ready, const IdleFunc& onIdle) {
     if (events)
       PumpEvents();
     if (!display || !window || !graphics)
-      return;
+      return IControl::NoDeadline;
     Tick();
     // Sending (or an error trap's sync) may have read events off the socket into Xlib's queue,
     // where no wait sees them.
@@ -112,8 +112,7 @@ void X11Window::Round(unsigned ready, const IdleFunc& onIdle) {
   int64_t due = IControl::NoDeadline;
   if (onIdle)
     due = onIdle();
-  if (graphics)
-    ArmTimer(std::min(due, graphics->NextDirtyTime()));
+  return graphics ? std::min(due, graphics->NextDirtyTime()) : due;
 }
 
 void X11Window::RunUntilClosed(const IdleFunc& onIdle, const std::atomic<bool>* stop) {
@@ -121,11 +120,19 @@ void X11Window::RunUntilClosed(const IdleFunc& onIdle, const std::atomic<bool>* 
   const int fd = GetWaitFd();
   unsigned ready = ReadyUnknown; // the first round looks at everything
   while (!stopped()) {
-    Round(ready, onIdle);
+    const int64_t deadline = Round(ready, onIdle);
     if (stopped())
       break;
     if (fd >= 0) {
-      ready = ReadyNow(-1);
+      // Its own loop waits with a timeout rather than the timer, which a host's loop needs:
+      // two calls fewer per round. Whole milliseconds, rounded up, so never early.
+      int timeout = -1;
+      if (deadline != IControl::NoDeadline) {
+        const int64_t left = deadline - SteadyNowNs();
+        timeout =
+            left <= 0 ? 0 : static_cast<int>(std::min<int64_t>((left + 999'999) / 1'000'000, 86'400'000));
+      }
+      ready = ReadyNow(timeout);
       continue;
     }
     // Without a wait set (the system refused one) the connection is looked at every 16 ms.
