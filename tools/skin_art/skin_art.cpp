@@ -5,6 +5,7 @@
 // context. The display window, the button places and the body outline are the editor's own
 // rectangles, so the art lines up with the controls drawn over it.
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <cmath>
 #include <cstdint>
@@ -674,5 +675,9 @@ int main(int argc, char** argv) {
     ok = Render(s.draw, 1, dir + "/" + s.name + ".png") && ok;
     ok = Render(s.draw, 2, dir + "/" + s.name + "@2x.png") && ok;
   }
+  // Cairo's font caches and the font configuration they hold are let go, so a leak checker
+  // sees only leaks of this program's own.
+  cairo_debug_reset_static_data();
+  FcFini();
   return ok ? 0 : 1;
 }
