@@ -1,6 +1,7 @@
 #pragma once
 // libcurl's easy interface, loaded when the first fetch is due rather than with the module: a
-// host that only scans the plug-in never maps libcurl and the many libraries behind it.
+// host that only scans the plug-in never maps libcurl and the many libraries behind it. The
+// Windows build links libcurl statically instead (curl_library_windows.cpp).
 // Thread: update (any thread may call; the one load is serialised).
 #include <curl/curl.h>
 

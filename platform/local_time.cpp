@@ -1,16 +1,6 @@
 #include "platform/local_time.h"
 
-#include <ctime>
-
 namespace zib::platform {
-
-LocalDate LocalDateNow() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  if (localtime_r(&now, &local) == nullptr)
-    return {};
-  return LocalDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
-}
 
 int64_t DaysSinceEpoch(const LocalDate& date) {
   // Counts in 400-year eras of 146097 days, with years starting in March so that the leap day

@@ -10,7 +10,7 @@ struct LocalDate {
   int day = 1;   // 1..31
 };
 
-// Today in the local time zone (localtime_r of the current calendar time).
+// Today in the local time zone (localtime_r, on Windows localtime_s, of the current time).
 LocalDate LocalDateNow();
 
 // Days from 1970-01-01 to the given date in the proleptic Gregorian calendar; negative before.

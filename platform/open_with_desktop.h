@@ -1,5 +1,6 @@
 #pragma once
-// Handing an address or a file to the desktop's default program (xdg-open).
+// Handing an address or a file to the desktop's default program (xdg-open; on Windows
+// ShellExecuteW "open", the address converted to UTF-16).
 // Thread: any. Each call returns once the opener is started; it never waits for the browser
 // or viewer, never goes through a shell, and leaves no child process of ours behind.
 #include <filesystem>

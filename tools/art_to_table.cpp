@@ -7,12 +7,18 @@
 // looks like the lit display: white ink on black. Each tile becomes rows of ceil(w / 8) bytes,
 // top row first, bit 7 of a row's first byte leftmost. The table is
 // `extern const uint8_t NAME[COUNT][BYTES]` in namespace zib (or `NAME[BYTES]` when COUNT is 0).
+// The PNG reader is compiled in, so the converter needs no image library at run time.
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#define STBI_ONLY_PNG
 #include <stb/stb_image.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "converter_output.h"
 
 namespace {
 
@@ -89,7 +95,7 @@ int main(int argc, char** argv) {
                        std::atoi(argv[i + 4]));
   std::fprintf(out, "} // namespace zib\n");
   ok = std::fclose(out) == 0 && ok;
-  if (!ok || std::rename(tmpPath.c_str(), outPath.c_str()) != 0) {
+  if (!ok || !ReplaceOutput(tmpPath, outPath)) {
     std::remove(tmpPath.c_str());
     return 1;
   }

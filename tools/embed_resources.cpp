@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "converter_output.h"
+
 int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr, "usage: %s OUT.cpp NAME=FILE...\n", argv[0]);
@@ -59,7 +61,7 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  if (std::rename(tmp.c_str(), outPath.c_str()) != 0) {
+  if (!ReplaceOutput(tmp, outPath)) {
     std::fprintf(stderr, "embed_resources: cannot replace %s\n", outPath.c_str());
     return 1;
   }

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "converter_output.h"
+
 namespace {
 
 using Glyph = std::vector<std::string>;
@@ -138,7 +140,7 @@ int main(int argc, char** argv) {
   bool ok = kind == "record" ? write_record(out, fontPath, name, width, height, glyphs)
                              : write_glyphs(out, fontPath, name, width, height, argv[7], glyphs);
   ok = std::fclose(out) == 0 && ok;
-  if (!ok || std::rename(tmpPath.c_str(), outPath.c_str()) != 0) {
+  if (!ok || !ReplaceOutput(tmpPath, outPath)) {
     std::remove(tmpPath.c_str());
     return 1;
   }

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, running and testing Zib need: as root, or
 # through sudo when run by another user.
+#   tools/install-deps.sh            the Linux build
+#   tools/install-deps.sh windows    also the Windows cross build and Wine (tools/windows/)
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git
@@ -12,6 +14,14 @@ packages=(
   xvfb xdotool x11-utils jackd2 openssl valgrind python3 xdg-utils
   clang-format-14
 )
+if [ "${1:-}" = windows ]; then
+  # MinGW-w64 with posix threads, zlib for Windows, Wine, and what the library builds of
+  # tools/windows/build-libs.sh use (apt-get source needs dpkg-dev).
+  packages+=(
+    g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev wine64
+    meson autoconf automake libtool dpkg-dev
+  )
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
