@@ -4,6 +4,7 @@
 
 #include "engine_fixture.h"
 #include "platform/local_time.h"
+#include "tests/support/test_os.h"
 
 namespace {
 
@@ -25,11 +26,11 @@ class ClockTest : public EngineTest {
 protected:
   void SetUp() override {
     // Fourteen hours east of UTC: the local date is often a day ahead of the UTC date.
-    setenv("TZ", "<+14>-14", 1);
+    zib::test::SetEnv("TZ", zib::test::FourteenHoursEast);
     tzset();
   }
   void TearDown() override {
-    unsetenv("TZ");
+    zib::test::UnsetEnv("TZ");
     tzset();
   }
 };
@@ -45,8 +46,7 @@ TEST_F(ClockTest, DayAndMonthAreThoseOfTheLocalDate) {
     if (before / 86400 != after / 86400)
       continue;
     EXPECT_EQ(day, before / 86400);
-    std::tm utc{};
-    gmtime_r(&before, &utc);
+    const std::tm utc = *std::gmtime(&before); // this test's thread alone asks
     EXPECT_EQ(month, utc.tm_mon + 1);
     return;
   }

@@ -1,19 +1,17 @@
 // The editors' wake-ups: a registered signal is notified by every published frame and by button
 // changes, and never again once removed.
-#include <poll.h>
-
 #include "engine_fixture.h"
 #include "platform/wake_signal.h"
+#include "tests/support/test_os.h"
 
 namespace {
 
 using zib::Engine;
 using zib::platform::WakeSignal;
 
-// Waits for the signal's descriptor (a minute at most, 0: only looks); true when notified.
+// Waits for the signal's descriptor or event (a minute at most, 0: only looks); true when notified.
 bool Notified(const WakeSignal& signal, int timeoutMs = 60'000) {
-  pollfd fd{signal.Handle(), POLLIN, 0};
-  return poll(&fd, 1, timeoutMs) == 1 && (fd.revents & POLLIN);
+  return zib::test::WaitForHandle(signal.Handle(), timeoutMs);
 }
 
 TEST(WakeSignalTest, NotificationsCollapseAndClearTakesThemAll) {

@@ -1,6 +1,4 @@
 // The engine's life: sharing, construction from the save file, publishing, stopping.
-#include <sys/stat.h>
-
 #include <cstring>
 #include <fstream>
 #include <future>
@@ -11,7 +9,13 @@
 
 #include "engine/save_file.h"
 #include "engine_fixture.h"
+
+// POSIX: FIFOs, and a child made by fork.
+#ifndef _WIN32
+#include <sys/stat.h>
+
 #include "tests/support/finishes_in_child.h"
+#endif
 
 namespace {
 
@@ -131,6 +135,9 @@ TEST_F(EngineTest, DestructorSavesOnlyWhenSomethingChanged) {
 
 // FIFOs stand where the engine reads and writes: the engine is made, changed and destroyed
 // in a child process, whose end proves that no open waited on a FIFO.
+// FIFOs and symbolic links at the path: POSIX only. Windows has no FIFO at a file path and Wine
+// makes no links; files_windows_test.cpp in tests/save covers pipes, devices and links there.
+#ifndef _WIN32
 TEST_F(EngineTest, DestructionReturnsWhateverLiesInTheDataFolder) {
   namespace fs = std::filesystem;
   const char* const everything[] = {"zib-save.txt.tmp", "update.txt.tmp", "zib-save.txt", "update.txt",
@@ -164,6 +171,8 @@ TEST_F(EngineTest, DestructionReturnsWhateverLiesInTheDataFolder) {
       EXPECT_TRUE(fs::is_fifo(home.LockFile())) << "what is not ours is left alone";
   }
 }
+
+#endif
 
 TEST_F(EngineTest, FinishedFramesArePublishedWhole) {
   Engine engine;

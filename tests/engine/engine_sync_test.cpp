@@ -149,7 +149,7 @@ TEST_F(SyncTest, LockHeldElsewhereChangesNothingUntilItIsFree) {
   WriteFile({{KeySkin, 0}});
   Engine engine;
   std::filesystem::create_directories(home.SaveFolder());
-  auto holder = StartSaveHelper({"hold", home.LockFile()});
+  auto holder = StartSaveHelper({"hold", home.LockFile().string()});
   ASSERT_EQ(holder->ReadLine(), "locked");
   // A setting only wins a merge while its dirty bit is set: failing here must keep it.
   Write(engine, KeySkin, 2);
@@ -164,7 +164,7 @@ TEST_F(SyncTest, LockHeldElsewhereChangesNothingUntilItIsFree) {
 
 TEST_F(SyncTest, ConstructionLoadsEvenWhenTheLockIsHeldElsewhere) {
   WriteFile({{KeyHighNekoInvader, 321}});
-  auto holder = StartSaveHelper({"hold", home.LockFile()});
+  auto holder = StartSaveHelper({"hold", home.LockFile().string()});
   ASSERT_EQ(holder->ReadLine(), "locked");
   Engine engine; // waits about 2 s for the lock, then loads without it
   EXPECT_EQ(Value(engine, KeyHighNekoInvader), 321u);
@@ -184,6 +184,8 @@ TEST_F(SyncTest, FailedWriteIsRetriedAndLosesNothing) {
   EXPECT_EQ(FileValues()[KeyLevel], 3u);
 }
 
+// Symbolic links: POSIX only here (Wine makes none).
+#ifndef _WIN32
 TEST_F(SyncTest, ProgressReachesTheFileALinkedSaveLeadsToAndTheLinkStays) {
   namespace fs = std::filesystem;
   const fs::path synced = home.Root() / "synced" / "zib-save.txt";
@@ -211,13 +213,14 @@ TEST_F(SyncTest, ProgressReachesTheFileALinkedSaveLeadsToAndTheLinkStays) {
 
   // The lock is still the one beside the link: held there by another process, it keeps the
   // engine from writing the target.
-  auto holder = StartSaveHelper({"hold", home.LockFile()});
+  auto holder = StartSaveHelper({"hold", home.LockFile().string()});
   ASSERT_EQ(holder->ReadLine(), "locked");
   Write(engine, KeyXp, 41);
   EXPECT_FALSE(Sync(engine));
   ASSERT_TRUE(LoadSave(synced, target));
   EXPECT_EQ(target[KeyXp], 40u);
 }
+#endif
 
 TEST_F(SyncTest, UnreadableFileIsReplacedByTheEngineValues) {
   WriteFile({{KeyLevel, 9}});

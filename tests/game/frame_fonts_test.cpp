@@ -1,8 +1,6 @@
 // The font tables as the game draws them: cell shapes, where ink may lie, and the converter
 // that builds them from text art refusing broken art.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +11,8 @@
 #include <string>
 
 #include "game/frame.h"
+#include "tests/support/child_process.h"
+#include "tests/support/temp_home.h"
 
 namespace {
 
@@ -88,21 +88,21 @@ TEST(Fonts, BoldGlyphsAreDistinctAndInked) {
 class FontConverter : public ::testing::Test {
 protected:
   std::filesystem::path dir;
-  void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("zib-font-" + std::to_string(getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir); }
+  void SetUp() override { dir = folder.path; }
 
+  // The converter's exit code; its messages go to a file of the test's folder.
   int convert(const std::string& art, const std::string& chars) {
     std::ofstream(dir / "art.txt") << art;
-    const std::string cmd = std::string(ZIB_FONT_TO_TABLE) + " '" + (dir / "out.cpp").string() +
-                            "' glyphs Test 3 2 '" + (dir / "art.txt").string() + "' " + chars + " 2>/dev/null";
-    const int status = std::system(cmd.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    zib::test::ChildProcess converter;
+    if (!converter.Start({ZIB_FONT_TO_TABLE, (dir / "out.cpp").string(), "glyphs", "Test", "3", "2",
+                          (dir / "art.txt").string(), chars},
+                         {}, -1, (dir / "messages.txt").string()))
+      return -1;
+    return converter.ExitCode();
   }
+
+private:
+  zib::test::TempFolder folder;
 };
 
 TEST_F(FontConverter, WritesTheTableForGoodArt) {

@@ -5,13 +5,17 @@
 #include <functional>
 #include <random>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 #include "engine/save_file.h"
-#include "tests/support/finishes_in_child.h"
 #include "tests/support/temp_home.h"
+
+// POSIX: FIFOs, and a child made by fork.
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#include "tests/support/finishes_in_child.h"
+#endif
 
 namespace {
 
@@ -174,10 +178,12 @@ TEST_F(SaveFileTest, BadFilesLoadWhatTheyCan) {
 
 TEST_F(SaveFileTest, PipeOrFolderAtThePathIsNotReadAndDoesNotHang) {
   std::filesystem::create_directories(home.SaveFolder());
-  ASSERT_EQ(mkfifo(home.SaveFile().c_str(), 0600), 0);
   PersistentValues values;
+#ifndef _WIN32 // Windows has no FIFO at a file path
+  ASSERT_EQ(mkfifo(home.SaveFile().c_str(), 0600), 0);
   EXPECT_FALSE(LoadSave(home.SaveFile(), values));
   std::filesystem::remove(home.SaveFile());
+#endif
   std::filesystem::create_directory(home.SaveFile());
   EXPECT_FALSE(LoadSave(home.SaveFile(), values));
 }
@@ -202,6 +208,9 @@ TEST_F(SaveFileTest, FailedWriteKeepsTheOldFileWhole) {
   EXPECT_EQ(loaded[KeyLevel], 8u);
 }
 
+// FIFOs and symbolic links at the path: POSIX only. Windows has no FIFO at a file path and Wine
+// makes no links; files_windows_test.cpp in tests/save covers pipes, devices and links there.
+#ifndef _WIN32
 TEST_F(SaveFileTest, WhateverLiesAtTheTemporaryPathGivesWayToAFreshFile) {
   namespace fs = std::filesystem;
   fs::create_directories(home.SaveFolder());
@@ -309,12 +318,17 @@ TEST_F(SaveFileTest, ThroughASymbolicLinkTheFileItLeadsToIsReplacedAndTheLinkSta
   }
 }
 
+#endif
+
 TEST_F(SaveFileTest, FolderThatCannotBeMadeFailsTheWrite) {
   std::filesystem::create_directories(home.DataHome());
   std::ofstream(home.DataHome() / "Brimvale") << "a file where the folder belongs";
   EXPECT_FALSE(WriteSave(home.SaveFile(), StartedPet()));
 }
 
+// POSIX: a file open for reading can be renamed over. On Windows an open file cannot be
+// replaced at all (files_windows_test.cpp shows the write failing whole instead).
+#ifndef _WIN32
 TEST_F(SaveFileTest, ReplacedFileIsANewFile) {
   // Readers that opened the old file keep reading the old content: the write renames a new
   // file into place instead of rewriting the old one.
@@ -328,6 +342,8 @@ TEST_F(SaveFileTest, ReplacedFileIsANewFile) {
   EXPECT_EQ(home.ReadSaveText(), ComposeSaveText(newer));
   EXPECT_FALSE(std::filesystem::exists(TemporaryPathFor(home.SaveFile())));
 }
+
+#endif
 
 TEST(SavePaths, LockAndTemporaryFilesLieBesideTheSaveFile) {
   const std::filesystem::path save = "/data/Brimvale/Zib/zib-save.txt";

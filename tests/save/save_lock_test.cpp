@@ -6,7 +6,6 @@
 #include <fstream>
 #include <functional>
 #include <future>
-#include <sys/stat.h>
 #include <thread>
 #include <vector>
 
@@ -16,7 +15,18 @@
 #include "save_helper_process.h"
 #include "tests/support/temp_home.h"
 
+// POSIX: FIFOs, and a child made by fork.
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 namespace {
+
+#ifdef _WIN32
+constexpr bool LockFileOutlivesItsHolder = false;
+#else
+constexpr bool LockFileOutlivesItsHolder = true;
+#endif
 
 using Clock = std::chrono::steady_clock;
 
@@ -24,7 +34,7 @@ class SaveLockTest : public ::testing::Test {
 protected:
   void SetUp() override { std::filesystem::create_directories(home.SaveFolder()); }
   std::unique_ptr<zib::test::ChildProcess> ChildHolding() {
-    auto child = StartSaveHelper({"hold", home.LockFile()});
+    auto child = StartSaveHelper({"hold", home.LockFile().string()});
     EXPECT_EQ(child->ReadLine(), "locked");
     return child;
   }
@@ -46,9 +56,10 @@ TEST_F(SaveLockTest, HeldByAnotherProcessTheWaitGivesUpAfterAboutTwoSeconds) {
 TEST_F(SaveLockTest, KilledHolderFreesTheLockAtOnce) {
   auto child = ChildHolding();
   child->Kill();
-  EXPECT_EQ(child->ExitCode(), 128 + SIGKILL);
-  // The lock file is still on disk, but one single attempt gets the lock: no waiting out.
-  EXPECT_TRUE(std::filesystem::exists(home.LockFile()));
+  EXPECT_EQ(child->ExitCode(), zib::test::ChildProcess::KilledExitCode);
+  // One single attempt gets the lock: no waiting out. A POSIX lock file stays on disk; on
+  // Windows the system closed the holder's handle, which deleted the file.
+  EXPECT_EQ(std::filesystem::exists(home.LockFile()), LockFileOutlivesItsHolder);
   zib::platform::LockFileHandle handle = zib::platform::TryLockFile(home.LockFile());
   EXPECT_TRUE(handle.Valid());
   zib::platform::ReleaseLockFile(handle);
@@ -79,7 +90,7 @@ TEST_F(SaveLockTest, TwoHoldersInOneProcessExcludeEachOther) {
   zib::platform::LockFileHandle second = zib::platform::TryLockFile(home.LockFile());
   EXPECT_FALSE(second.Valid());
   // And the other process is kept out too.
-  auto child = StartSaveHelper({"hold", home.LockFile()});
+  auto child = StartSaveHelper({"hold", home.LockFile().string()});
   EXPECT_EQ(child->ReadLine(), "busy");
   zib::platform::ReleaseLockFile(first);
   second = zib::platform::TryLockFile(home.LockFile());
@@ -87,6 +98,9 @@ TEST_F(SaveLockTest, TwoHoldersInOneProcessExcludeEachOther) {
   zib::platform::ReleaseLockFile(second);
 }
 
+// FIFOs and symbolic links at the path: POSIX only. Windows has no FIFO at a file path and Wine
+// makes no links; files_windows_test.cpp in tests/save covers pipes, devices and links there.
+#ifndef _WIN32
 TEST_F(SaveLockTest, OnlyARegularFileIsTakenForTheLockAndOthersAreLeftAlone) {
   namespace fs = std::filesystem;
   const fs::path other = home.Root() / "other.txt";
@@ -114,6 +128,8 @@ TEST_F(SaveLockTest, OnlyARegularFileIsTakenForTheLockAndOthersAreLeftAlone) {
   std::ifstream in(other);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not a lock");
 }
+
+#endif
 
 TEST_F(SaveLockTest, HeldElsewhereIsSeenWithoutTakingTheLock) {
   EXPECT_FALSE(zib::platform::LockFileHeldElsewhere(home.LockFile())); // no file

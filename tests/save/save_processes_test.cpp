@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <csignal>
 #include <memory>
 #include <sstream>
 #include <stop_token>
@@ -92,7 +91,7 @@ TEST(SaveProcesses, ConcurrentEnginesLoseNoMaximumOrUnion) {
   constexpr int Rounds = 4;
 
   // A holder that takes the lock first and then dies while the others are at work.
-  auto holder = StartSaveHelper({"hold", home.LockFile()});
+  auto holder = StartSaveHelper({"hold", home.LockFile().string()});
   ASSERT_EQ(holder->ReadLine(), "locked");
 
   std::vector<std::unique_ptr<zib::test::ChildProcess>> children;
@@ -101,7 +100,7 @@ TEST(SaveProcesses, ConcurrentEnginesLoseNoMaximumOrUnion) {
   for (auto& child : children)
     ASSERT_EQ(child->ReadLine(), "ready");
   holder->Kill();
-  EXPECT_EQ(holder->ExitCode(), 128 + SIGKILL);
+  EXPECT_EQ(holder->ExitCode(), zib::test::ChildProcess::KilledExitCode);
   // All engines are up; they start their rounds together.
   for (auto& child : children)
     ASSERT_EQ(child->ReadLine(), "started");

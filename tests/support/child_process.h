@@ -1,6 +1,7 @@
 #pragma once
 // Test helper: a real child process started with an argument vector (no shell), stopped again
-// when the object goes, and killed by the system if the test process dies first.
+// when the object goes, and killed by the system if the test process dies first. One file per
+// system implements it (child_process_posix.cpp, child_process_windows.cpp).
 #include <sys/types.h>
 
 #include <chrono>
@@ -12,6 +13,10 @@ namespace zib::test {
 
 class ChildProcess {
 public:
+  // What ExitCode gives for a child ended by Kill: 128 + SIGKILL, as a POSIX shell reports it
+  // (the Windows build ends the child with this exit code).
+  static constexpr int KilledExitCode = 128 + 9;
+
   ChildProcess() = default;
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
@@ -39,7 +44,8 @@ public:
   int Wait(std::chrono::milliseconds timeout);
   // Waits however long the child takes to end; its exit code, or 128 + the signal that ended it.
   int ExitCode();
-  // `signal` (SIGTERM unless told), then SIGKILL after `grace`; returns the wait status.
+  // `signal` (SIGTERM unless told), then SIGKILL after `grace`; returns the wait status. On
+  // Windows the child is ended at once with exit code 128 + signal.
   int Stop(std::chrono::milliseconds grace = std::chrono::milliseconds(5000), int signal = SIGTERM);
   // Sends SIGKILL and returns at once.
   void Kill();
@@ -52,8 +58,15 @@ private:
 
   pid_t pid = -1;
   int exitStatus = -1;
+#ifdef _WIN32
+  void* process = nullptr; // HANDLEs
+  void* job = nullptr;     // ends the child with this process
+  void* toChild = nullptr;
+  void* fromChild = nullptr;
+#else
   int toChild = -1;
   int fromChild = -1;
+#endif
 };
 
 } // namespace zib::test

@@ -10,7 +10,8 @@ namespace zib::test {
 std::string ReadWholeFile(const std::filesystem::path& path);
 void WriteWholeFile(const std::filesystem::path& path, const std::string& text);
 
-// A fresh folder under $TMPDIR (else /tmp) for the life of the object.
+// A fresh folder under $TMPDIR (else /tmp; on Windows the user's temporary folder) for the life
+// of the object.
 class TempFolder {
 public:
   TempFolder();
@@ -22,7 +23,8 @@ public:
 };
 
 // Points HOME at a fresh folder, XDG_DATA_HOME at its data/ and XDG_CONFIG_HOME at its config/
-// for the life of the object, and puts the three back afterwards. Thread: the test's main
+// (on Windows USERPROFILE, APPDATA and LOCALAPPDATA) for the life of the object, and puts the
+// three back afterwards. Thread: the test's main
 // thread; make it before any engine, module or program of the test exists and drop it after
 // the last one, as they look the folders up on their own threads.
 class TempHome {
@@ -34,7 +36,7 @@ public:
 
   const std::filesystem::path& Root() const { return folder.path; }
   const std::filesystem::path& DataHome() const { return dataHome; }
-  // Points XDG_DATA_HOME somewhere else (for example below a plain file, where no folder can
+  // Points XDG_DATA_HOME (APPDATA) somewhere else (for example below a plain file, where no folder can
   // be made); the save paths below follow it.
   void PointDataHome(const std::filesystem::path& folder);
 
@@ -43,7 +45,8 @@ public:
   std::filesystem::path LockFile() const { return SaveFolder() / "zib-save.lock"; }
   void WriteSaveText(const std::string& text) const;
   std::string ReadSaveText() const { return ReadWholeFile(SaveFile()); }
-  // Changes when the file is replaced (a rename brings a new inode) or rewritten in place.
+  // Changes when the file is replaced (a rename brings a new inode or file index) or rewritten
+  // in place.
   std::string SaveFileIdentity() const;
 
 private:

@@ -15,8 +15,7 @@ TEST_F(EngineTest, CachedNewerVersionReachesTheGameAndUpdateOpensItsPage) {
   zib::test::WriteWholeFile(cache, "last_check=0\r\nlast_attempt=0\r\nversion=1.10.2\r\nurl=" +
                                        url + "\r\n");
   const std::string before = zib::test::ReadWholeFile(cache);
-  zib::test::StandInPrograms programs;
-  programs.Add("setsid");
+  zib::test::OpenerRecord opener;
   {
     zib::Engine engine;
     std::string text = OnGame(engine, [](zib::GameHardware& hw) {
@@ -26,8 +25,8 @@ TEST_F(EngineTest, CachedNewerVersionReachesTheGameAndUpdateOpensItsPage) {
       return std::string(buffer);
     });
     EXPECT_EQ(text, "1.10.2");
-    ASSERT_TRUE(programs.Ran("setsid"));
-    EXPECT_EQ(programs.Arguments("setsid").back(), url);
+    ASSERT_TRUE(opener.Opened());
+    EXPECT_EQ(opener.Address(), url);
   }
   // A fetch was due, but the engine ended within the checker's first wait.
   EXPECT_EQ(zib::test::ReadWholeFile(cache), before);

@@ -3,8 +3,8 @@
 
 Usage: feed_server.py WORKDIR
 
-Makes a test CA and two server certificates in WORKDIR (one for 127.0.0.1, one for
-other.example), then listens on four ports and writes them to WORKDIR/ports.json:
+Makes a test CA, a foreign CA that signs nothing, and two server certificates in WORKDIR (one for 127.0.0.1 and localhost,
+one for other.example), then listens on four ports and writes them to WORKDIR/ports.json:
   https       TLS with the 127.0.0.1 certificate
   wrong_name  TLS with the other.example certificate
   http        plain HTTP
@@ -17,7 +17,8 @@ Routes:
   /redirect?hops=K&to=URL   302 to /redirect?hops=K-1 ..., the last hop to URL
   /file?name=NAME           200 with WORKDIR/NAME, 404 while it does not exist
   /silent                   reads the request and never answers
-The server ends when its parent ends, or after ten minutes.
+The server ends when its parent ends, when a file WORKDIR/stop appears (it then writes
+WORKDIR/stopped), or after ten minutes.
 """
 import http.server
 import json
@@ -45,12 +46,17 @@ def make_certificates():
             "-subj", "/CN=Zib test CA",
             "-addext", "basicConstraints=critical,CA:TRUE",
             "-addext", "keyUsage=critical,keyCertSign,cRLSign")
-    for name, san in (("local", "IP:127.0.0.1"), ("other", "DNS:other.example")):
+    # A second CA that signed nothing here: a client trusting it alone must refuse the server.
+    openssl("req", "-x509", *ec, "-keyout", "foreign_ca.key", "-out", "foreign_ca.pem", "-days", "2",
+            "-subj", "/CN=Zib foreign test CA",
+            "-addext", "basicConstraints=critical,CA:TRUE",
+            "-addext", "keyUsage=critical,keyCertSign,cRLSign")
+    for name, san in (("local", "IP:127.0.0.1,DNS:localhost"), ("other", "DNS:other.example")):
         with open(os.path.join(WORK, name + ".ext"), "w") as ext:
             ext.write("subjectAltName=%s\nbasicConstraints=CA:FALSE\n"
                       "extendedKeyUsage=serverAuth\n" % san)
         openssl("req", *ec, "-keyout", name + ".key", "-out", name + ".csr",
-                "-subj", "/CN=" + san.split(":", 1)[1])
+                "-subj", "/CN=" + san.split(",")[0].split(":", 1)[1])
         openssl("x509", "-req", "-in", name + ".csr", "-CA", "ca.pem", "-CAkey", "ca.key",
                 "-CAcreateserial", "-out", name + ".pem", "-days", "2",
                 "-extfile", name + ".ext")
@@ -152,8 +158,12 @@ def main():
         json.dump(ports, f)
     os.rename(os.path.join(WORK, "ports.json.tmp"), os.path.join(WORK, "ports.json"))
     parent, started = os.getppid(), time.monotonic()
-    while os.getppid() == parent and time.monotonic() - started < 600:
-        time.sleep(0.2)
+    stop = os.path.join(WORK, "stop")
+    while (os.getppid() == parent and not os.path.exists(stop)
+           and time.monotonic() - started < 600):
+        time.sleep(0.05)
+    with open(os.path.join(WORK, "stopped"), "w") as f:
+        f.write("stopped")
 
 
 main()

@@ -5,8 +5,14 @@
 #include <functional>
 
 #include "engine/update_cache.h"
-#include "tests/support/finishes_in_child.h"
 #include "update_test_support.h"
+
+// POSIX: FIFOs, and a child made by fork.
+#ifndef _WIN32
+#include <sys/stat.h>
+
+#include "tests/support/finishes_in_child.h"
+#endif
 
 namespace zib {
 namespace {
@@ -106,6 +112,9 @@ TEST(UpdateCache, FailedWriteLeavesThePreviousFile) {
   EXPECT_EQ(ReadWholeFile(path), before);
 }
 
+// A FIFO at a file path: POSIX only (Windows has none; tests/save/files_windows_test.cpp covers
+// pipes and devices there).
+#ifndef _WIN32
 TEST(UpdateCache, PipeAtThePathIsNotRead) {
   test::TempFolder folder;
   const auto path = folder.path / "update.txt";
@@ -143,6 +152,8 @@ TEST(UpdateCache, WhateverLiesAtTheSiblingGivesWayToAFreshFile) {
     EXPECT_EQ(ReadWholeFile(outside), "someone else's file");
   }
 }
+
+#endif
 
 TEST(UpdateCache, FolderThatCannotBeCreatedIsSilent) {
   test::TempFolder folder;

@@ -125,11 +125,10 @@ TEST_F(Checker, CachedVersionIsPublishedAtConstruction) {
     EXPECT_EQ(checker->UpdateAvailable(), c.newer);
     EXPECT_EQ(checker->LatestVersion(), c.newer ? c.version : "");
     // The cached address is held whether or not the version is newer.
-    test::StandInPrograms programs;
-    programs.Add("setsid");
+    test::OpenerRecord opener;
     checker->OpenReleasePage();
-    ASSERT_TRUE(programs.Ran("setsid"));
-    EXPECT_EQ(programs.Arguments("setsid").back(), url);
+    ASSERT_TRUE(opener.Opened());
+    EXPECT_EQ(opener.Address(), url);
   }
 }
 
@@ -139,11 +138,10 @@ TEST_F(Checker, OpensTheSiteRootForAnAddressOutsideThePrefixes) {
   UpdateCheckerSettings settings = Settings(ReplyTarget(200, GoodFeed), looks);
   settings.firstWaitMs = FirstLookDelayMs;
   auto checker = Start(settings);
-  test::StandInPrograms programs;
-  programs.Add("setsid");
+  test::OpenerRecord opener;
   checker->OpenReleasePage();
-  ASSERT_TRUE(programs.Ran("setsid"));
-  EXPECT_EQ(programs.Arguments("setsid").back(), std::string(ReleaseUrlPrefixes[0]));
+  ASSERT_TRUE(opener.Opened());
+  EXPECT_EQ(opener.Address(), std::string(ReleaseUrlPrefixes[0]));
 }
 
 TEST_F(Checker, DailyAndHourlyLimitsHoldAcrossTheWrap) {
@@ -340,6 +338,9 @@ TEST_F(Checker, CacheDeletedWhileRunningPublishesEmptyAndFetchesAgain) {
   EXPECT_EQ(cache.version, "");
 }
 
+// A FIFO at a file path: POSIX only (Windows has none; tests/save/files_windows_test.cpp covers
+// pipes and devices there).
+#ifndef _WIN32
 TEST_F(Checker, FifoAtTheSiblingHoldsNeitherTheLooksNorTheDestructor) {
   const std::filesystem::path sibling = cachePath.string() + ".tmp";
   ASSERT_EQ(mkfifo(sibling.c_str(), 0600), 0);
@@ -355,6 +356,8 @@ TEST_F(Checker, FifoAtTheSiblingHoldsNeitherTheLooksNorTheDestructor) {
   EXPECT_EQ(server.RequestCount(), 1u);
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(sibling)));
 }
+
+#endif
 
 TEST_F(Checker, HostileCacheFileIsReadAndReplaced) {
   std::string junk;

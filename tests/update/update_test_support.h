@@ -1,10 +1,7 @@
 #pragma once
 // Fixtures of the update suites: the local HTTPS feed server and stand-ins for the desktop
-// opener.
-#include <sys/stat.h>
-#include <sys/wait.h>
-
-#include <cerrno>
+// opener. What differs between the systems (how the server runs, what stands in for the
+// opener) is in update_test_system_posix.h and update_test_system_windows.h.
 #include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -17,17 +14,22 @@
 #include "tests/support/temp_home.h"
 #include "tests/support/wait_for.h"
 
+#ifdef _WIN32
+#include "update_test_system_windows.h"
+#else
+#include "update_test_system_posix.h"
+#endif
+
 namespace zib::test {
 
-// The feed server of feed_server.py, one per test, on 127.0.0.1 only.
+// The feed server of feed_server.py, one per test, on 127.0.0.1 only (under Wine reached as
+// localhost, see FeedHost).
 class FeedServer {
 public:
-  FeedServer() {
-    if (!process.Start({"python3", ZIB_FEED_SERVER_SCRIPT, folder.path.string()}))
-      throw std::runtime_error("cannot start python3");
+  FeedServer() : process(ZIB_FEED_SERVER_SCRIPT, folder.path) {
     const std::filesystem::path portsFile = folder.path / "ports.json";
-    const bool started = WaitFor([&] { return !process.Running() || std::filesystem::exists(portsFile); });
-    if (!started || !process.Running())
+    const bool started = WaitFor([&] { return process.Ended() || std::filesystem::exists(portsFile); });
+    if (!started || process.Ended())
       throw std::runtime_error("the feed server did not start");
     const nlohmann::json ports = nlohmann::json::parse(ReadWholeFile(portsFile));
     httpsPort = ports.at("https").get<int>();
@@ -39,6 +41,8 @@ public:
   FeedServer& operator=(const FeedServer&) = delete;
 
   std::string CaFile() const { return (folder.path / "ca.pem").string(); }
+  // A CA that signed none of the server's certificates.
+  std::string ForeignCaFile() const { return (folder.path / "foreign_ca.pem").string(); }
   std::string Https(const std::string& target) const { return At(httpsPort, "https", target); }
   std::string WrongName(const std::string& target) const {
     return At(wrongNamePort, "https", target);
@@ -62,10 +66,10 @@ public:
 
 private:
   static std::string At(int port, const char* scheme, const std::string& target) {
-    return std::string(scheme) + "://127.0.0.1:" + std::to_string(port) + target;
+    return std::string(scheme) + "://" + FeedHost + ":" + std::to_string(port) + target;
   }
   TempFolder folder;
-  ChildProcess process;
+  FeedServerProcess process;
   int httpsPort = 0, wrongNamePort = 0, httpPort = 0, mutePort = 0;
 };
 
@@ -87,53 +91,6 @@ inline std::string Escape(const std::string& text) {
 
 inline std::string ReplyTarget(int code, const std::string& body) {
   return "/reply?code=" + std::to_string(code) + "&body=" + Escape(body);
-}
-
-// A folder of stand-in programs put first on PATH for the test's lifetime. Each records its
-// arguments, one per line, into <name>.args in the folder.
-class StandInPrograms {
-public:
-  // keepSystemPath false leaves only the stand-ins on PATH.
-  explicit StandInPrograms(bool keepSystemPath = true) {
-    const char* old = std::getenv("PATH");
-    oldPath = old != nullptr ? old : "";
-    const std::string path =
-        folder.path.string() + (keepSystemPath && !oldPath.empty() ? ":" + oldPath : "");
-    setenv("PATH", path.c_str(), 1);
-  }
-  ~StandInPrograms() { setenv("PATH", oldPath.c_str(), 1); }
-  StandInPrograms(const StandInPrograms&) = delete;
-  StandInPrograms& operator=(const StandInPrograms&) = delete;
-
-  // A program that writes its arguments and ends; the record appears whole (renamed into place).
-  void Add(const std::string& name) {
-    const std::filesystem::path program = folder.path / name;
-    const std::string record = (folder.path / (name + ".args")).string();
-    WriteWholeFile(program, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + record + ".tmp'\n/bin/mv '" +
-                                record + ".tmp' '" + record + "'\n");
-    chmod(program.c_str(), 0755);
-  }
-  bool Ran(const std::string& name) const {
-    return std::filesystem::exists(folder.path / (name + ".args"));
-  }
-  std::vector<std::string> Arguments(const std::string& name) const {
-    std::vector<std::string> args;
-    std::istringstream record(ReadWholeFile(folder.path / (name + ".args")));
-    std::string line;
-    while (std::getline(record, line))
-      args.push_back(line);
-    return args;
-  }
-
-private:
-  TempFolder folder;
-  std::string oldPath;
-};
-
-// True when this process has no child left, running or unreaped.
-inline bool NoChildLeft() {
-  int status = 0;
-  return waitpid(-1, &status, WNOHANG) < 0 && errno == ECHILD;
 }
 
 } // namespace zib::test

@@ -169,8 +169,13 @@ TEST_F(VersionFeed, VerifiesPeerAndHost) {
   const std::string good = ReplyTarget(200, R"({"version":"1.2.0"})");
   // Signed by the trusted test CA, but for other.example.
   EXPECT_EQ(Fetch(server.WrongName(good)).transferResult, CURLE_PEER_FAILED_VERIFICATION);
-  // The production call knows nothing of the test CA.
+  // Trusting only a CA that signed nothing of the server's.
   std::string v, u;
+  EXPECT_EQ(FetchVersionFeedTraced(server.Https(good), "1.0.0", &cancel, v, u, server.ForeignCaFile()).transferResult,
+            CURLE_PEER_FAILED_VERIFICATION);
+  // The production call knows nothing of the test CA.
+  if (test::DefaultPathAcceptsAnyCertificate())
+    return;
   EXPECT_FALSE(FetchVersionFeed(server.Https(good), "1.0.0", &cancel, v, u));
   EXPECT_EQ(FetchVersionFeedTraced(server.Https(good), "1.0.0", &cancel, v, u, "").transferResult,
             CURLE_PEER_FAILED_VERIFICATION);

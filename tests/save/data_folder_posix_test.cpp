@@ -12,31 +12,11 @@
 #include "engine/save_file.h"
 #include "platform/data_folder.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/test_os.h"
 
 namespace {
 
-// Sets or clears an environment value for one scope.
-class ScopedEnv {
-public:
-  ScopedEnv(const char* name, std::optional<std::string> value) : name(name) {
-    if (const char* old = std::getenv(name))
-      previous = old;
-    if (value)
-      setenv(name, value->c_str(), 1);
-    else
-      unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (previous)
-      setenv(name, previous->c_str(), 1);
-    else
-      unsetenv(name);
-  }
-
-private:
-  const char* name;
-  std::optional<std::string> previous;
-};
+using zib::test::ScopedEnv;
 
 std::string DatabaseHome() {
   passwd* entry = getpwuid(getuid());
