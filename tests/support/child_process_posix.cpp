@@ -20,15 +20,6 @@ ChildProcess::~ChildProcess() {
     close(fromChild);
 }
 
-bool ChildProcess::Start(const std::vector<std::string>& args, const std::vector<std::string>& env,
-                         int /*keepFd*/, const std::string& outputFile) {
-  return Launch(args, env, outputFile, false);
-}
-
-bool ChildProcess::StartWithPipes(const std::vector<std::string>& args, const std::vector<std::string>& env) {
-  return Launch(args, env, "", true);
-}
-
 bool ChildProcess::Launch(const std::vector<std::string>& args, const std::vector<std::string>& env,
                           const std::string& outputFile, bool pipes) {
   std::vector<char*> argv;

@@ -44,15 +44,6 @@ ChildProcess::~ChildProcess() {
     CloseHandle(job);
 }
 
-bool ChildProcess::Start(const std::vector<std::string>& args, const std::vector<std::string>& env,
-                         int /*keepFd*/, const std::string& outputFile) {
-  return Launch(args, env, outputFile, false);
-}
-
-bool ChildProcess::StartWithPipes(const std::vector<std::string>& args, const std::vector<std::string>& env) {
-  return Launch(args, env, "", true);
-}
-
 bool ChildProcess::Launch(const std::vector<std::string>& args, const std::vector<std::string>& env,
                           const std::string& outputFile, bool pipes) {
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
