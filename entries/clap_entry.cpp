@@ -9,6 +9,7 @@
 #include <new>
 
 #include "engine/product.h"
+#include "entries/module_export.h"
 #include "framework/clap/clap_core.h"
 #include "framework/module_lock.h"
 #include "plugin/zib_plugin.h"
@@ -84,10 +85,10 @@ const void* ClapEntryGetFactory(const char* factoryId);
 
 extern "C" {
 
-__attribute__((visibility("default"))) extern const clap_plugin_factory clap_factory = {
+ZIB_MODULE_EXPORT extern const clap_plugin_factory clap_factory = {
     ClapFactoryGetPluginCount, ClapFactoryGetDescriptor, CreatePlugin};
 
-__attribute__((visibility("default"))) extern const clap_plugin_entry clap_entry = {
+ZIB_MODULE_EXPORT extern const clap_plugin_entry clap_entry = {
     CLAP_VERSION, ClapEntryInit, ClapEntryDeinit, ClapEntryGetFactory};
 
 } // extern "C"

@@ -1,6 +1,6 @@
 // The VST3 module's entry: GetPluginFactory with the factory and the one class entry, the VST3
 // form of CreatePlugin, and the module count behind InitDll/ExitDll, which the Linux entry
-// points ModuleEntry/ModuleExit share.
+// points ModuleEntry/ModuleExit share (a Windows host calls InitDll and ExitDll alone).
 //
 // Thread: hosts call every function here from their main thread (GetPluginFactory takes no
 // lock for that reason); instance creation is serialised by the module-wide creation lock.
@@ -9,6 +9,7 @@
 #include <new>
 
 #include "engine/product.h"
+#include "entries/module_export.h"
 #include "framework/module_lock.h"
 #include "framework/plugin_config.h"
 #include "framework/vst3/vst3_module.h"
@@ -88,7 +89,7 @@ bool LeaveModule() {
 
 extern "C" {
 
-__attribute__((visibility("default"))) IPluginFactory* GetPluginFactory() {
+ZIB_MODULE_EXPORT IPluginFactory* GetPluginFactory() {
   if (gFactory) {
     gFactory->addRef();
     return gFactory;
@@ -106,13 +107,15 @@ __attribute__((visibility("default"))) IPluginFactory* GetPluginFactory() {
   return factory;
 }
 
-__attribute__((visibility("default"))) bool InitDll() { return EnterModule(nullptr); }
-__attribute__((visibility("default"))) bool ExitDll() { return LeaveModule(); }
+ZIB_MODULE_EXPORT bool InitDll() { return EnterModule(nullptr); }
+ZIB_MODULE_EXPORT bool ExitDll() { return LeaveModule(); }
 
+#if !defined(_WIN32)
 // Linux hosts call these after loading and before unloading the module.
-__attribute__((visibility("default"))) bool ModuleEntry(void* sharedLibraryHandle) {
+ZIB_MODULE_EXPORT bool ModuleEntry(void* sharedLibraryHandle) {
   return EnterModule(sharedLibraryHandle);
 }
-__attribute__((visibility("default"))) bool ModuleExit() { return LeaveModule(); }
+ZIB_MODULE_EXPORT bool ModuleExit() { return LeaveModule(); }
+#endif
 
 } // extern "C"

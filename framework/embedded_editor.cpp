@@ -2,12 +2,12 @@
 
 namespace iplug {
 
-bool EmbeddedEditor::Attach(unsigned long parent, std::string& error) {
+bool EmbeddedEditor::Attach(ParentWindow parent, std::string& error) {
   if (window.IsOpen()) {
     error = "the editor is already attached";
     return false;
   }
-  if (parent == 0) {
+  if (!parent) {
     error = "no parent window";
     return false;
   }
@@ -20,11 +20,17 @@ bool EmbeddedEditor::Attach(unsigned long parent, std::string& error) {
     error = "the plug-in has no editor";
     return false;
   }
+#if defined(_WIN32)
+  delegate.CloseEditor();
+  error = "this build has no window host for Windows";
+  return false;
+#else
   if (!window.Open(*ui, parent, nullptr, error)) {
     delegate.CloseEditor();
     return false;
   }
   return true;
+#endif
 }
 
 void EmbeddedEditor::Detach() {
@@ -37,10 +43,12 @@ void EmbeddedEditor::Detach() {
 void EmbeddedEditor::OnConnectionReadable() {
   if (!window.IsOpen())
     return;
+#if !defined(_WIN32)
   window.Dispatch([this] {
     delegate.OnUIIdle();
     return igraphics::IControl::NoDeadline;
   });
+#endif
 }
 
 bool EmbeddedEditor::KeyDown(const IKeyPress& key) {

@@ -1,14 +1,17 @@
 #pragma once
-// iplug::EmbeddedEditor: a plug-in's editor shown inside a host's X11 window and driven by the
-// host's main loop instead of a loop of its own. The host watches ConnectionFd() (readable on
-// input, on a published frame and at the window's next deadline) and calls
-// OnConnectionReadable() when it is readable; no timer is needed. The VST3 view (run loop) and
-// the CLAP gui (posix-fd support) both sit on this.
+// iplug::EmbeddedEditor: a plug-in's editor shown inside a host's window and driven by the
+// host's main loop instead of a loop of its own. On Linux the parent is an X11 window id: the
+// host watches ConnectionFd() (readable on input, on a published frame and at the window's next
+// deadline) and calls OnConnectionReadable() when it is readable; no timer is needed. On Windows
+// the parent is an HWND; this build has no Win32 window host yet, so attaching there fails and
+// the host is told so. The VST3 view and the CLAP gui both sit on this.
 // Thread: UI, every operation.
 #include <string>
 
 #include "framework/igraphics/editor_delegate.h"
+#if !defined(_WIN32)
 #include "framework/igraphics/x11_window.h"
+#endif
 
 namespace iplug {
 
@@ -19,17 +22,27 @@ public:
   EmbeddedEditor(const EmbeddedEditor&) = delete;
   EmbeddedEditor& operator=(const EmbeddedEditor&) = delete;
 
-  // Opens the delegate's editor as a child of the X11 window `parent`. False, with the reason
+#if defined(_WIN32)
+  using ParentWindow = void*; // an HWND
+#else
+  using ParentWindow = unsigned long; // an X11 window id
+#endif
+  // Opens the delegate's editor as a child of the window `parent`. False, with the reason
   // in `error`, when the editor is already shown elsewhere, the plug-in has none, or the
   // window cannot be made.
-  bool Attach(unsigned long parent, std::string& error);
+  bool Attach(ParentWindow parent, std::string& error);
   // Closes the window and the editor; nothing when not attached.
   void Detach();
   bool IsAttached() const { return window.IsOpen(); }
+#if defined(_WIN32)
+  void* GetWindowHandle() const { return nullptr; }
+  void SetHostArea(int, int) {}
+#else
   unsigned long GetWindowId() const { return window.GetWindowId(); }
   int ConnectionFd() { return window.GetWaitFd(); }
   // The area the host gives the editor: filled, the pedal centred (X11Window::SetHostArea).
   void SetHostArea(int width, int height) { window.SetHostArea(width, height); }
+#endif
 
   // One round of the window: events, a repaint of what is dirty, the delegate's idle call.
   void OnConnectionReadable();
@@ -41,7 +54,15 @@ public:
 
 private:
   igraphics::IGEditorDelegate& delegate;
+#if defined(_WIN32)
+  // Stands in for the window until the Win32 host exists: never open.
+  struct NoWindow {
+    bool IsOpen() const { return false; }
+    void Close() {}
+  } window;
+#else
   igraphics::X11Window window;
+#endif
 };
 
 } // namespace iplug

@@ -7,6 +7,7 @@ extern "C" {
 
 constexpr const char CLAP_EXT_GUI[] = "clap.gui";
 constexpr const char CLAP_WINDOW_API_X11[] = "x11";
+constexpr const char CLAP_WINDOW_API_WIN32[] = "win32";
 
 typedef unsigned long clap_xwnd;
 

@@ -202,27 +202,38 @@ const void* IPlugCLAP::GetExtension(const clap_plugin* p, const char* id) {
       GuiGetSize,        GuiCanResize,       GuiGetResizeHints, GuiAdjustSize, GuiSetSize,
       GuiSetParent,      GuiSetTransient,    GuiSuggestTitle,   GuiShow,       GuiHide};
   static constexpr clap_plugin_timer_support timers = {OnTimer};
+#if !defined(_WIN32)
   static constexpr clap_plugin_posix_fd_support fds = {OnFd};
+#endif
   if (!From(p)->GetConfig().hasEditor)
     return nullptr;
   if (std::strcmp(id, CLAP_EXT_GUI) == 0)
     return &gui;
   if (std::strcmp(id, CLAP_EXT_TIMER_SUPPORT) == 0)
     return &timers;
+#if !defined(_WIN32) // Windows has no descriptors to watch: the editor's window wakes itself
   if (std::strcmp(id, CLAP_EXT_POSIX_FD_SUPPORT) == 0)
     return &fds;
+#endif
   return nullptr;
 }
 
-// The editor is an X11 child of the host's window; there is no floating form.
+// The editor is a child of the host's window (X11 on Linux, Win32 on Windows); there is no
+// floating form.
+#if defined(_WIN32)
+constexpr const char* NativeWindowApi = CLAP_WINDOW_API_WIN32;
+#else
+constexpr const char* NativeWindowApi = CLAP_WINDOW_API_X11;
+#endif
+
 bool IPlugCLAP::GuiIsApiSupported(const clap_plugin* p, const char* api, bool isFloating) {
-  return From(p) && api && std::strcmp(api, CLAP_WINDOW_API_X11) == 0 && !isFloating;
+  return From(p) && api && std::strcmp(api, NativeWindowApi) == 0 && !isFloating;
 }
 
 bool IPlugCLAP::GuiGetPreferredApi(const clap_plugin* p, const char** api, bool* isFloating) {
   if (!From(p) || !api || !isFloating)
     return false;
-  *api = CLAP_WINDOW_API_X11;
+  *api = NativeWindowApi;
   *isFloating = false;
   return true;
 }
@@ -231,12 +242,14 @@ bool IPlugCLAP::GuiCreate(const clap_plugin* p, const char* api, bool isFloating
   IPlugCLAP* self = From(p);
   if (!self || self->editor || !GuiIsApiSupported(p, api, isFloating))
     return false;
+#if !defined(_WIN32)
   // Without the host's descriptor watch nothing would run the window. Its one descriptor
   // carries input, published frames and the window's own deadlines: no host timer is needed.
   self->hostFds =
       static_cast<const clap_host_posix_fd_support*>(self->HostExtension(CLAP_EXT_POSIX_FD_SUPPORT));
   if (!self->hostFds || !self->hostFds->register_fd || !self->hostFds->unregister_fd)
     return false;
+#endif
   self->editor = std::make_unique<EmbeddedEditor>(*self);
   return true;
 }
@@ -288,9 +301,13 @@ bool IPlugCLAP::GuiSetSize(const clap_plugin* p, uint32_t width, uint32_t height
 
 bool IPlugCLAP::GuiSetParent(const clap_plugin* p, const clap_window* window) {
   IPlugCLAP* self = From(p);
-  if (!self || !self->editor || !window || !window->api || std::strcmp(window->api, CLAP_WINDOW_API_X11) != 0)
+  if (!self || !self->editor || !window || !window->api || std::strcmp(window->api, NativeWindowApi) != 0)
     return false;
   std::string error;
+#if defined(_WIN32)
+  // The child window gets its messages from the host's own pump and wakes itself.
+  return self->editor->Attach(window->win32, error);
+#else
   if (!self->editor->Attach(window->x11, error))
     return false;
   self->watchedFd = self->editor->ConnectionFd();
@@ -302,6 +319,7 @@ bool IPlugCLAP::GuiSetParent(const clap_plugin* p, const clap_window* window) {
     return false;
   }
   return true;
+#endif
 }
 
 bool IPlugCLAP::GuiSetTransient(const clap_plugin*, const clap_window*) { return false; }

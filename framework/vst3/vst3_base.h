@@ -2,10 +2,12 @@
 // Our own declarations of the VST3 binary interface, base layer: scalar types, result codes,
 // 16-byte identifiers, FUnknown, IPluginBase and IBStream.
 //
-// The ABI is C++ single-inheritance vtables as GCC lays them out on x86-64 Linux: every
-// interface is a class of pure virtual functions in the documented order, with no virtual
-// destructor (a protected one keeps deletion through an interface impossible). Methods use the
-// platform's default calling convention (the SDK's PLUGIN_API is empty here).
+// The ABI is C++ single-inheritance vtables as GCC lays them out on x86-64 (Linux, and MinGW
+// on Windows, where the layout is COM's): every interface is a class of pure virtual functions
+// in the documented order, with no virtual destructor (a protected one keeps deletion through
+// an interface impossible). Methods use the
+// platform's default calling convention (the SDK's PLUGIN_API is empty on Linux, and its
+// __stdcall on x86-64 Windows is that system's one convention).
 #include <cstdint>
 #include <cstring>
 
@@ -25,6 +27,18 @@ using char16 = char16_t;
 using TUID = char[16];
 using FIDString = const char*;
 
+#if defined(_WIN32)
+// Result codes on Windows: COM's HRESULT values.
+constexpr tresult kNoInterface = static_cast<tresult>(0x80004002);     // E_NOINTERFACE
+constexpr tresult kResultOk = 0;                                        // S_OK
+constexpr tresult kResultTrue = kResultOk;
+constexpr tresult kResultFalse = 1;                                     // S_FALSE
+constexpr tresult kInvalidArgument = static_cast<tresult>(0x80070057); // E_INVALIDARG
+constexpr tresult kNotImplemented = static_cast<tresult>(0x80004001);  // E_NOTIMPL
+constexpr tresult kInternalError = static_cast<tresult>(0x80004005);   // E_FAIL
+constexpr tresult kNotInitialized = static_cast<tresult>(0x8000FFFF);  // E_UNEXPECTED
+constexpr tresult kOutOfMemory = static_cast<tresult>(0x8007000E);     // E_OUTOFMEMORY
+#else
 // Result codes of the non-COM platforms (Linux, macOS).
 constexpr tresult kNoInterface = -1;
 constexpr tresult kResultOk = 0;
@@ -35,6 +49,7 @@ constexpr tresult kNotImplemented = 3;
 constexpr tresult kInternalError = 4;
 constexpr tresult kNotInitialized = 5;
 constexpr tresult kOutOfMemory = 6;
+#endif
 
 // A 16-byte identifier given as four 32-bit words, laid out as the SDK lays out the same words
 // on each platform. Windows keeps the COM GUID layout: the first word least significant byte

@@ -112,12 +112,19 @@ uint32 EditorView::release() {
 }
 
 tresult EditorView::isPlatformTypeSupported(FIDString type) {
-  return type && std::strcmp(type, kPlatformTypeX11EmbedWindowID) == 0 ? kResultTrue : kResultFalse;
+  return type && std::strcmp(type, kPlatformTypeNative) == 0 ? kResultTrue : kResultFalse;
 }
 
 tresult EditorView::attached(void* parent, FIDString type) {
   if (isPlatformTypeSupported(type) != kResultTrue || !parent)
     return kInvalidArgument;
+#if defined(_WIN32)
+  // The child window gets its messages from the host's own pump and wakes itself.
+  std::string error;
+  if (editor.IsAttached() || !editor.Attach(parent, error))
+    return kResultFalse;
+  return kResultOk;
+#else
   if (editor.IsAttached() || !frame)
     return kResultFalse;
   void* obj = nullptr;
@@ -138,6 +145,7 @@ tresult EditorView::attached(void* parent, FIDString type) {
     return kResultFalse;
   }
   return kResultOk;
+#endif
 }
 
 tresult EditorView::removed() {

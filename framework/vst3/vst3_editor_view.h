@@ -1,7 +1,8 @@
 #pragma once
-// vst3::EditorView: the plug-in's editor as a VST3 view, embedded in the host's X11 window and
-// driven by the host's run loop (the X connection's descriptor through IEventHandler, repaint
-// and idle through ITimerHandler). The view holds a reference on its controller.
+// vst3::EditorView: the plug-in's editor as a VST3 view. On Linux it is embedded in the host's
+// X11 window and driven by the host's run loop (the window's descriptor through IEventHandler;
+// ITimerHandler for hosts that call it anyway); on Windows it is a child of the host's HWND and
+// needs no run loop. The view holds a reference on its controller.
 // Thread: UI, every call; reference counting may come from any thread.
 #include <atomic>
 #include <memory>
@@ -28,8 +29,8 @@ public:
   uint32 release() override;
 
   tresult isPlatformTypeSupported(FIDString type) override;
-  // Needs a frame with a run loop (setFrame comes first): without one nothing would drive the
-  // window, so the view refuses to attach.
+  // On Linux needs a frame with a run loop (setFrame comes first): without one nothing would
+  // drive the window, so the view refuses to attach.
   tresult attached(void* parent, FIDString type) override;
   tresult removed() override;
   tresult onWheel(float distance) override;

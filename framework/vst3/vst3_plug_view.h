@@ -16,6 +16,14 @@ struct ViewRect {
 
 // The parent handed to attached() is an X11 window id (passed as a pointer-sized value).
 constexpr const char* kPlatformTypeX11EmbedWindowID = "X11EmbedWindowID";
+// On Windows it is the parent's HWND.
+constexpr const char* kPlatformTypeHWND = "HWND";
+// The parent type this system's hosts hand the view.
+#if defined(_WIN32)
+constexpr const char* kPlatformTypeNative = kPlatformTypeHWND;
+#else
+constexpr const char* kPlatformTypeNative = kPlatformTypeX11EmbedWindowID;
+#endif
 
 class IPlugFrame;
 
