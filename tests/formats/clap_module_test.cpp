@@ -153,11 +153,19 @@ TEST_F(ClapModuleTest, HostFunctionsLeftNullAreAbsentServices) {
     ASSERT_TRUE(plugin->init(plugin));
     const auto* gui = static_cast<const clap_plugin_gui*>(plugin->get_extension(plugin, CLAP_EXT_GUI));
     ASSERT_NE(gui, nullptr);
+    clap_window window{};
+#ifdef _WIN32
+    // A Windows editor's window gets its messages from the host's pump and needs no host
+    // service; a parent that is no window is refused.
+    EXPECT_TRUE(gui->create(plugin, CLAP_WINDOW_API_WIN32, false));
+    window.api = CLAP_WINDOW_API_WIN32;
+    window.win32 = reinterpret_cast<void*>(1);
+#else
     // Without the host's timers and descriptor watch nothing could run a window.
     EXPECT_FALSE(gui->create(plugin, CLAP_WINDOW_API_X11, false));
-    clap_window window{};
     window.api = CLAP_WINDOW_API_X11;
     window.x11 = 1;
+#endif
     EXPECT_FALSE(gui->set_parent(plugin, &window));
     gui->destroy(plugin);
     ASSERT_TRUE(plugin->activate(plugin, 48000, 1, 256));

@@ -78,7 +78,7 @@ TEST(ModuleStress, Vst3InstancesFromSeveralThreads) {
   {
     Vst3Module vst;
     ASSERT_TRUE(vst.module.IsLoaded()) << vst.module.Error();
-    ASSERT_TRUE(vst.moduleEntry(nullptr));
+    ASSERT_TRUE(vst.EnterModule());
     Vst3Instance keeper(vst); // one instance stays throughout, as in a session
     ASSERT_TRUE(keeper.IsComplete());
     std::atomic<int> failures{0};
@@ -92,7 +92,7 @@ TEST(ModuleStress, Vst3InstancesFromSeveralThreads) {
       t.join();
     EXPECT_EQ(failures.load(), 0);
     keeper.Release();
-    EXPECT_TRUE(vst.moduleExit());
+    EXPECT_TRUE(vst.ExitModule());
   }
   EXPECT_FALSE(LoadedModule::IsResident(Vst3ModulePath()));
   EXPECT_TRUE(WaitForThreadCount(baseline)) << ThreadCount() << " threads, " << baseline << " before";
@@ -131,9 +131,10 @@ TEST(ModuleStress, Vst3LoadedAndUnloadedAgainAndAgain) {
     {
       Vst3Module vst;
       ASSERT_TRUE(vst.module.IsLoaded()) << vst.module.Error();
-      ASSERT_TRUE(vst.moduleEntry(nullptr));
+      ASSERT_TRUE(LoadedModule::IsResident(Vst3ModulePath())) << "the residence probe sees the loaded module";
+      ASSERT_TRUE(vst.EnterModule());
       ASSERT_TRUE(Vst3Lifetime(vst)) << "cycle " << cycle;
-      ASSERT_TRUE(vst.moduleExit());
+      ASSERT_TRUE(vst.ExitModule());
     }
     ASSERT_FALSE(LoadedModule::IsResident(Vst3ModulePath())) << "cycle " << cycle;
     ASSERT_TRUE(WaitForThreadCount(baseline)) << "cycle " << cycle << ": " << ThreadCount() << " threads";
@@ -147,6 +148,7 @@ TEST(ModuleStress, ClapLoadedAndUnloadedAgainAndAgain) {
     {
       ClapModule clap;
       ASSERT_TRUE(clap.module.IsLoaded()) << clap.module.Error();
+      ASSERT_TRUE(LoadedModule::IsResident(ClapModulePath())) << "the residence probe sees the loaded module";
       ASSERT_TRUE(clap.entry->init(ClapModulePath()));
       ClapTestHost host;
       ASSERT_TRUE(ClapLifetime(clap, host)) << "cycle " << cycle;
@@ -163,12 +165,12 @@ TEST(ModuleStress, Vst3ModuleExitBeforeTheLastInstanceGoes) {
   {
     Vst3Module vst;
     ASSERT_TRUE(vst.module.IsLoaded());
-    ASSERT_TRUE(vst.moduleEntry(nullptr));
+    ASSERT_TRUE(vst.EnterModule());
     auto plug = std::make_unique<Vst3Instance>(vst);
     ASSERT_TRUE(plug->IsComplete());
     ASSERT_TRUE(plug->Start(kSample64));
     // Some Linux hosts leave the module before they destroy their last instance.
-    ASSERT_TRUE(vst.moduleExit());
+    ASSERT_TRUE(vst.ExitModule());
     BusBuffers<double> in(2, 64), out(2, 64);
     FillSignal(in, 64);
     ASSERT_EQ(plug->Process(in, out, 64), kResultOk);
@@ -204,7 +206,7 @@ TEST(ModuleStress, InstancesAfterTheLastOneGetAWorkingEngine) {
   Vst3Module vst;
   ClapModule clap;
   ASSERT_TRUE(vst.module.IsLoaded() && clap.module.IsLoaded());
-  ASSERT_TRUE(vst.moduleEntry(nullptr));
+  ASSERT_TRUE(vst.EnterModule());
   ASSERT_TRUE(clap.entry->init(ClapModulePath()));
   ClapTestHost host;
   const int loaded = BaselineThreadCount();
@@ -231,7 +233,7 @@ TEST(ModuleStress, InstancesAfterTheLastOneGetAWorkingEngine) {
     EXPECT_TRUE(WaitForThreadCount(loaded)) << "round " << round;
   }
   clap.entry->deinit();
-  EXPECT_TRUE(vst.moduleExit());
+  EXPECT_TRUE(vst.ExitModule());
 }
 
 } // namespace

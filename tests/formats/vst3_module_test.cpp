@@ -4,8 +4,10 @@
 
 #include <cstdio>
 #include <fstream>
+#include <chrono>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "tests/support/temp_home.h"
 #include "tests/support/vst3_test_host.h"
@@ -22,19 +24,31 @@ protected:
 
   void SetUp() override {
     ASSERT_TRUE(vst.module.IsLoaded()) << vst.module.Error();
-    ASSERT_TRUE(vst.getFactory && vst.initDll && vst.exitDll && vst.moduleEntry && vst.moduleExit);
+    ASSERT_TRUE(vst.getFactory && vst.initDll && vst.exitDll);
+#ifndef _WIN32
+    ASSERT_TRUE(vst.moduleEntry && vst.moduleExit);
+#endif
   }
 };
 
+// Windows hosts know InitDll and ExitDll alone; Linux hosts call ModuleEntry and ModuleExit.
 TEST_F(Vst3ModuleTest, ExportsOnlyItsEntryPoints) {
+#ifdef _WIN32
+  const std::set<std::string> expected = {"GetPluginFactory", "InitDll", "ExitDll"};
+#else
   const std::set<std::string> expected = {"GetPluginFactory", "InitDll", "ExitDll", "ModuleEntry",
                                           "ModuleExit"};
+#endif
   EXPECT_EQ(DefinedDynamicSymbols(Vst3ModulePath()), expected);
 }
 
-TEST_F(Vst3ModuleTest, BundleHasTheLinuxLayout) {
+TEST_F(Vst3ModuleTest, BundleHasThisSystemsLayout) {
   const std::string path = Vst3ModulePath();
+#ifdef _WIN32
+  EXPECT_NE(path.find("/Zib.vst3/Contents/x86_64-win/Zib.vst3"), std::string::npos) << path;
+#else
   EXPECT_NE(path.find("/Zib.vst3/Contents/x86_64-linux/Zib.so"), std::string::npos) << path;
+#endif
 }
 
 TEST_F(Vst3ModuleTest, FactoryInformation) {
@@ -57,16 +71,26 @@ TEST_F(Vst3ModuleTest, ClassInformationInEveryForm) {
   Ptr<IPluginFactory> factory(vst.getFactory());
   ASSERT_TRUE(factory);
   ASSERT_EQ(factory->countClasses(), 1);
+#ifdef _WIN32
+  // The COM layout: the first word least significant byte first, each half of the second word
+  // least significant byte first, the last two words most significant byte first. A Windows
+  // host reads it as a GUID, whose text is the four words in order.
+  const unsigned char expectedId[16] = {0x0D, 0xE7, 0xAE, 0xF2, 0xDE, 0x00, 0x4E, 0x4F,
+                                        'B',  'm',  'V',  'l',  'Z',  'i',  'b',  'p'};
+  const int shownOrder[16] = {3, 2, 1, 0, 5, 4, 7, 6, 8, 9, 10, 11, 12, 13, 14, 15};
+#else
   // Each of the four words most significant byte first, as the SDK lays them out on Linux; a
   // Linux host shows the bytes in this order, the same text a Windows host shows for the COM
   // layout of the Windows build.
   const unsigned char expectedId[16] = {0xF2, 0xAE, 0xE7, 0x0D, 0x00, 0xDE, 0x4F, 0x4E,
                                         'B',  'm',  'V',  'l',  'Z',  'i',  'b',  'p'};
-  auto shown = [](const char* cid) {
+  const int shownOrder[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+#endif
+  auto shown = [&shownOrder](const char* cid) {
     std::string text;
     for (int i = 0; i < 16; ++i) {
       char hex[3];
-      std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned char>(cid[i]));
+      std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned char>(cid[shownOrder[i]]));
       text += hex;
     }
     return text;
@@ -141,11 +165,17 @@ TEST_F(Vst3ModuleTest, ModuleCountIsSharedByBothEntryPairs) {
     const char* call;
     bool expected;
   };
-  // InitDll/ExitDll alone first, then mixed with the Linux pair; the failed ExitDll leaves the
-  // count at -1, which the InitDll after it brings back to 0.
+  // InitDll/ExitDll alone first, then (on Linux) mixed with the Linux pair; the failed ExitDll
+  // leaves the count at -1, which the InitDll after it brings back to 0.
+#ifdef _WIN32
+  const Step steps[] = {{"InitDll", true},  {"InitDll", true}, {"ExitDll", true},
+                        {"ExitDll", true},  {"ExitDll", false}, {"InitDll", true},
+                        {"InitDll", true},  {"ExitDll", true}, {"ExitDll", false}};
+#else
   const Step steps[] = {{"InitDll", true},    {"InitDll", true}, {"ExitDll", true},     {"ExitDll", true},
                         {"ExitDll", false},   {"InitDll", true}, {"ModuleEntry", true}, {"InitDll", true},
                         {"ModuleExit", true}, {"ExitDll", true}, {"ModuleExit", false}};
+#endif
   int index = 0;
   for (const Step& step : steps) {
     bool result = false;
@@ -163,7 +193,7 @@ TEST_F(Vst3ModuleTest, ModuleCountIsSharedByBothEntryPairs) {
 }
 
 TEST_F(Vst3ModuleTest, CreatesOnlyItsClassAndOnlyKnownInterfaces) {
-  ASSERT_TRUE(vst.moduleEntry(nullptr));
+  ASSERT_TRUE(vst.EnterModule());
   Ptr<IPluginFactory> factory(vst.getFactory());
   PClassInfo info;
   ASSERT_EQ(factory->getClassInfo(0, &info), kResultOk);
@@ -179,7 +209,7 @@ TEST_F(Vst3ModuleTest, CreatesOnlyItsClassAndOnlyKnownInterfaces) {
   EXPECT_EQ(obj, nullptr);
   // The instance built for the refused interface is gone again, and its engine with it.
   for (int i = 0; i < 2000 && ThreadCount() > before; ++i)
-    usleep(5000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   EXPECT_LE(ThreadCount(), before);
 
   for (const Uid* iid : {&IAudioProcessor::iid, &IComponent::iid, &IEditController::iid, &FUnknown::iid}) {
@@ -193,7 +223,7 @@ TEST_F(Vst3ModuleTest, CreatesOnlyItsClassAndOnlyKnownInterfaces) {
     EXPECT_TRUE(processor && component && controller);
     unknown->release();
   }
-  EXPECT_TRUE(vst.moduleExit());
+  EXPECT_TRUE(vst.ExitModule());
 }
 
 TEST_F(Vst3ModuleTest, ConstructionFailureGivesNoInstance) {

@@ -20,14 +20,13 @@ protected:
 
   void SetUp() override {
     ASSERT_TRUE(vst.module.IsLoaded()) << vst.module.Error();
-    ASSERT_TRUE(vst.moduleEntry(nullptr));
+    ASSERT_TRUE(vst.EnterModule());
     plug = std::make_unique<Vst3Instance>(vst);
     ASSERT_TRUE(plug->IsComplete());
   }
   void TearDown() override {
     plug.reset();
-    if (vst.moduleExit)
-      vst.moduleExit();
+    vst.ExitModule();
   }
 };
 
@@ -252,7 +251,7 @@ TEST_F(Vst3ProcessingTest, InstanceIsDestroyedByItsLastRelease) {
   EXPECT_EQ(processor->canProcessSampleSize(kSample64), kResultTrue);
   processor.Reset();
   for (int i = 0; i < 2000 && ThreadCount() >= withInstance; ++i)
-    usleep(5000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   EXPECT_LT(ThreadCount(), withInstance);
 }
 

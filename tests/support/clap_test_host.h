@@ -2,7 +2,9 @@
 // The host side of CLAP as the test host needs it: the module's entry, a host record with the
 // main-loop extensions (timers and file descriptors it really polls), byte streams, audio
 // buffers and a transport.
+#ifndef _WIN32
 #include <poll.h>
+#endif
 
 #include <chrono>
 #include <cstring>
@@ -34,8 +36,9 @@ public:
   const clap_plugin_factory* exportedFactory = nullptr;
 };
 
-// A host record whose main loop is this object: Pump polls the registered descriptors and
-// fires due timers on the calling thread, as a host's main loop would.
+// A host record whose main loop is this object: Pump polls the registered descriptors (on
+// Windows: dispatches the thread's window messages) and fires due timers on the calling
+// thread, as a host's main loop would.
 class ClapTestHost {
 public:
   ClapTestHost() {
@@ -64,6 +67,15 @@ public:
     const auto* fdExt = static_cast<const clap_plugin_posix_fd_support*>(
         plugin->get_extension(plugin, CLAP_EXT_POSIX_FD_SUPPORT));
     do {
+#ifdef _WIN32
+      (void)fdExt;
+      MSG msg;
+      while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+      }
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+#else
       std::vector<pollfd> polled;
       for (const auto& [fd, flags] : fds) {
         short events = 0;
@@ -86,6 +98,7 @@ public:
           flags |= CLAP_POSIX_FD_ERROR;
         fdExt->on_fd(plugin, p.fd, flags);
       }
+#endif
       const auto now = std::chrono::steady_clock::now();
       for (auto& [id, timer] : timers) {
         if (now >= timer.due && timerExt) {

@@ -130,7 +130,8 @@ using ModuleEntryFunc = bool (*)(void*);
 
 inline const char* Vst3ModulePath() { return ZIB_VST3_MODULE; }
 
-// A host's typical opening: load, ModuleEntry, factory.
+// A host's typical opening: load, the system's entry call (ModuleEntry on Linux, InitDll on
+// Windows), factory.
 class Vst3Module {
 public:
   Vst3Module() : module(Vst3ModulePath()) {
@@ -142,8 +143,25 @@ public:
     exitDll = module.Function<ModuleBoolFunc>("ExitDll");
     getFactory = module.Function<GetPluginFactoryFunc>("GetPluginFactory");
   }
+  // The entry and exit calls a host of this system makes after loading and before unloading.
+  bool EnterModule() const {
+#ifdef _WIN32
+    return initDll && initDll();
+#else
+    return moduleEntry && moduleEntry(nullptr);
+#endif
+  }
+  bool ExitModule() const {
+#ifdef _WIN32
+    return exitDll && exitDll();
+#else
+    return moduleExit && moduleExit();
+#endif
+  }
+
   LoadedModule module;
-  ModuleEntryFunc moduleEntry = nullptr;
+  ModuleEntryFunc moduleEntry = nullptr; // Linux modules only
+
   ModuleBoolFunc moduleExit = nullptr;
   ModuleBoolFunc initDll = nullptr;
   ModuleBoolFunc exitDll = nullptr;
