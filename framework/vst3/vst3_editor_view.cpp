@@ -123,6 +123,8 @@ tresult EditorView::attached(void* parent, FIDString type) {
   std::string error;
   if (editor.IsAttached() || !editor.Attach(parent, error))
     return kResultFalse;
+  if (areaWidth > 0 && areaHeight > 0)
+    editor.SetHostArea(areaWidth, areaHeight);
   return kResultOk;
 #else
   if (editor.IsAttached() || !frame)
