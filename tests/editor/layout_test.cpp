@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -113,7 +114,7 @@ TEST_F(LayoutFixture, OverlayShowsTheTapsSpectrumAndTheLevel) {
   zib::LayoutEditor(*g, engine, &tap);
   // A full-scale sine at transform bin 100 of 48000 Hz (band 6), fresh in the tap.
   for (int i = 0; i < zib::AudioTap::RingSize; ++i)
-    tap.ring[i].store(float(std::sin(2.0 * M_PI * 100.0 * i / 2048.0)));
+    tap.ring[i].store(float(std::sin(2.0 * std::numbers::pi * 100.0 * i / 2048.0)));
   tap.writeIndex.store(zib::AudioTap::RingSize);
   tap.sampleRate.store(48000.0f);
   tap.time.store(zib::SteadyNanoseconds() + 60'000'000'000); // stays fresh however slow the run

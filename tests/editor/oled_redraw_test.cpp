@@ -4,7 +4,6 @@
 // drawn whole from scratch; a frame that changes nothing repaints nothing.
 #include <gtest/gtest.h>
 
-#include <poll.h>
 
 #include <cstring>
 #include <memory>
@@ -18,6 +17,7 @@
 #include "plugin/editor_layout.h"
 #include "plugin/meter_overlay.h"
 #include "plugin/oled_control.h"
+#include "tests/support/test_os.h"
 
 namespace {
 
@@ -75,10 +75,7 @@ struct DisplayUnderTest {
   std::vector<PixelRect> painted;
 };
 
-bool Signalled(zib::platform::WakeSignal& s) {
-  pollfd fd{s.Handle(), POLLIN, 0};
-  return poll(&fd, 1, 0) == 1;
-}
+bool Signalled(zib::platform::WakeSignal& s) { return zib::test::WaitForHandle(s.Handle(), 0); }
 
 class OledRedrawTest : public ::testing::Test {
 protected:

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <numbers>
 #include <string>
 #include <utility>
 #include <vector>
@@ -72,7 +73,7 @@ TEST(SpectrumBandValue, DecibelTable) {
 std::vector<float> Sine(double bin, double amplitude) {
   std::vector<float> s(SpectrumSize);
   for (int i = 0; i < SpectrumSize; ++i)
-    s[i] = float(amplitude * std::sin(2.0 * M_PI * bin * i / SpectrumSize));
+    s[i] = float(amplitude * std::sin(2.0 * std::numbers::pi * bin * i / SpectrumSize));
   return s;
 }
 
@@ -220,7 +221,7 @@ std::vector<std::pair<std::string, std::vector<float>>> SpectrumInputs() {
   for (int at : {0, 1, 2, 511, 1023, 1024, 1025, 2046, 2047, 1234})
     add("impulse at " + std::to_string(at), [at](int i) { return i == at ? 1.0f : 0.0f; });
   add("two impulses", [](int i) { return i == 100 || i == 1900 ? -0.5f : 0.0f; });
-  add("tone", [](int i) { return float(std::sin(2.0 * M_PI * 37.5 * i / SpectrumSize)); });
+  add("tone", [](int i) { return float(std::sin(2.0 * std::numbers::pi * 37.5 * i / SpectrumSize)); });
   add("largest fast magnitude", [](int i) { return i % 2 ? 1.2676506e30f : -1.2676506e30f; });
   add("just above it", [](int i) { return i == 700 ? std::nextafter(1.2676506e30f, 1e38f) : 0.5f; });
   add("overflowing", [](int i) { return i % 2 ? 3e38f : -3e38f; });
