@@ -5,8 +5,12 @@
 namespace vst3 {
 
 // Remembers the handle: the one a Linux host passed to ModuleEntry, else the module's own
-// (its load address on Linux, its HMODULE on Windows). Returns whether the module could be identified.
+// (its load address on Linux, its HMODULE on Windows). Returns whether the module could be
+// identified.
 bool InitModuleHandle(void* hostHandle = nullptr);
 void* ModuleHandle();
+// The module's own handle, each system's way (vst3_module_posix.cpp, vst3_module_windows.cpp);
+// null when it cannot be found.
+void* OwnModuleHandle();
 
 } // namespace vst3

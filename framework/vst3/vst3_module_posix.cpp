@@ -4,22 +4,11 @@
 
 namespace vst3 {
 
-namespace {
-void* gModuleHandle = nullptr;
-}
-
-bool InitModuleHandle(void* hostHandle) {
-  if (hostHandle) {
-    gModuleHandle = hostHandle;
-    return true;
-  }
+void* OwnModuleHandle() {
   Dl_info info{};
-  if (dladdr(reinterpret_cast<void*>(&InitModuleHandle), &info) == 0 || !info.dli_fbase)
-    return false;
-  gModuleHandle = info.dli_fbase;
-  return true;
+  if (dladdr(reinterpret_cast<void*>(&OwnModuleHandle), &info) == 0)
+    return nullptr;
+  return info.dli_fbase;
 }
-
-void* ModuleHandle() { return gModuleHandle; }
 
 } // namespace vst3

@@ -34,8 +34,8 @@ std::filesystem::path SystemFolder() {
 
 TEST(WindowsModuleFiles, ImportOnlyTheSystemsOwnLibraries) {
   // The runtimes a MinGW build would otherwise need beside it.
-  const char* const Runtimes[] = {"libstdc++", "libgcc", "libwinpthread", "zlib", "libcairo",
-                                  "libpixman", "libpng", "libcurl"};
+  const char* const Runtimes[] = {"libstdc++", "libgcc",    "libwinpthread", "zlib",
+                                  "libcairo",  "libpixman", "libpng",        "libcurl"};
   for (const ModuleFile& module : Modules) {
     SCOPED_TRACE(module.what);
     const std::vector<std::string> imports = PeFile(module.path).ImportedLibraries();

@@ -68,11 +68,13 @@ public:
     if (!dos || dos->e_magic != IMAGE_DOS_SIGNATURE)
       return;
     nt = At<IMAGE_NT_HEADERS64>(static_cast<size_t>(dos->e_lfanew));
-    if (!nt || nt->Signature != IMAGE_NT_SIGNATURE || nt->OptionalHeader.Magic != IMAGE_NT_OPTIONAL_HDR64_MAGIC) {
+    if (!nt || nt->Signature != IMAGE_NT_SIGNATURE ||
+        nt->OptionalHeader.Magic != IMAGE_NT_OPTIONAL_HDR64_MAGIC) {
       nt = nullptr;
       return;
     }
-    const size_t sectionsAt = static_cast<size_t>(dos->e_lfanew) + offsetof(IMAGE_NT_HEADERS64, OptionalHeader) +
+    const size_t sectionsAt = static_cast<size_t>(dos->e_lfanew) +
+                              offsetof(IMAGE_NT_HEADERS64, OptionalHeader) +
                               nt->FileHeader.SizeOfOptionalHeader;
     for (unsigned i = 0; i < nt->FileHeader.NumberOfSections; ++i)
       if (const auto* section = At<IMAGE_SECTION_HEADER>(sectionsAt + i * sizeof(IMAGE_SECTION_HEADER)))
