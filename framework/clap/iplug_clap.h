@@ -66,7 +66,8 @@ private:
   static bool StateSave(const clap_plugin* p, const clap_ostream* stream);
   static bool StateLoad(const clap_plugin* p, const clap_istream* stream);
 
-  // gui, with the host's timer and descriptor support driving the embedded window.
+  // gui, with the host's descriptor support driving the embedded window (one descriptor, no
+  // host timer); on_timer still runs a round for a host that calls it.
   static bool GuiIsApiSupported(const clap_plugin* p, const char* api, bool isFloating);
   static bool GuiGetPreferredApi(const clap_plugin* p, const char** api, bool* isFloating);
   static bool GuiCreate(const clap_plugin* p, const char* api, bool isFloating);

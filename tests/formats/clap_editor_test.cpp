@@ -1,5 +1,5 @@
-// The CLAP gui embedded in a parent window of our own under Xvfb, driven by the host's timer
-// and descriptor support: created, attached, showing the pedal and the display, destroyed and
+// The CLAP gui embedded in a parent window of our own under Xvfb, driven by the host's
+// descriptor support alone: created, attached, showing the pedal and the display, destroyed and
 // made again. Built in process with the CLAP variant of Zib.
 #include <gtest/gtest.h>
 
@@ -101,7 +101,8 @@ TEST_F(ClapEditorTest, NeedsTheHostsMainLoopAndDiesWithThePlugin) {
   window.api = CLAP_WINDOW_API_X11;
   window.x11 = parent.Id();
   ASSERT_TRUE(gui->set_parent(plugin, &window));
-  // A host that destroys the plug-in with its gui open still gets its timer and fd back.
+  // A host that destroys the plug-in with its gui open gets its descriptor back, and no timer
+  // is left with it.
   plugin->destroy(plugin);
   plugin = nullptr;
   EXPECT_TRUE(host.timers.empty());

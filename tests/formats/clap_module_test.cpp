@@ -161,7 +161,7 @@ TEST_F(ClapModuleTest, HostFunctionsLeftNullAreAbsentServices) {
     window.api = CLAP_WINDOW_API_WIN32;
     window.win32 = reinterpret_cast<void*>(1);
 #else
-    // Without the host's timers and descriptor watch nothing could run a window.
+    // Without the host's descriptor watch nothing could run a window.
     EXPECT_FALSE(gui->create(plugin, CLAP_WINDOW_API_X11, false));
     window.api = CLAP_WINDOW_API_X11;
     window.x11 = 1;
