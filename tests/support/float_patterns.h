@@ -47,8 +47,12 @@ std::string FirstChangedPattern(const std::vector<uint32_t>& patterns, int frame
   for (size_t first = 0, block = 0; first < patterns.size(); first += step, ++block) {
     const size_t count = std::min(step, patterns.size() - first);
     const int n = static_cast<int>((count + 1) / 2);
+    // The first n patterns go left, the rest right, so a shorter last block checks all of its
+    // patterns too.
     std::memset(want.data(), 0, want.size() * sizeof(float));
-    std::memcpy(want.data(), patterns.data() + first, count * sizeof(float));
+    const size_t onLeft = static_cast<size_t>(n);
+    std::memcpy(want.data(), patterns.data() + first, onLeft * sizeof(float));
+    std::memcpy(want.data() + frames, patterns.data() + first + onLeft, (count - onLeft) * sizeof(float));
     const bool inPlace = block % 2 == 1;
     std::vector<float> in = want;
     float* ins[] = {in.data(), in.data() + frames};
