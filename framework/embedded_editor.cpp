@@ -21,16 +21,20 @@ bool EmbeddedEditor::Attach(ParentWindow parent, std::string& error) {
     return false;
   }
 #if defined(_WIN32)
-  delegate.CloseEditor();
-  error = "this build has no window host for Windows";
-  return false;
+  window.SetSelfWaking(true);
+  window.SetIdle([this] {
+    delegate.OnUIIdle();
+    return igraphics::IControl::NoDeadline;
+  });
+  const bool opened = window.Open(*ui, parent, error);
 #else
-  if (!window.Open(*ui, parent, nullptr, error)) {
+  const bool opened = window.Open(*ui, parent, nullptr, error);
+#endif
+  if (!opened) {
     delegate.CloseEditor();
     return false;
   }
   return true;
-#endif
 }
 
 void EmbeddedEditor::Detach() {
@@ -43,7 +47,9 @@ void EmbeddedEditor::Detach() {
 void EmbeddedEditor::OnConnectionReadable() {
   if (!window.IsOpen())
     return;
-#if !defined(_WIN32)
+#if defined(_WIN32)
+  window.Dispatch();
+#else
   window.Dispatch([this] {
     delegate.OnUIIdle();
     return igraphics::IControl::NoDeadline;

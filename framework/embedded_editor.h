@@ -3,13 +3,16 @@
 // host's main loop instead of a loop of its own. On Linux the parent is an X11 window id: the
 // host watches ConnectionFd() (readable on input, on a published frame and at the window's next
 // deadline) and calls OnConnectionReadable() when it is readable; no timer is needed. On Windows
-// the parent is an HWND; this build has no Win32 window host yet, so attaching there fails and
-// the host is told so. The VST3 view and the CLAP gui both sit on this.
+// the parent is an HWND: the editor's child window gets its messages from the host's pump and
+// wakes itself (a posted message for a published frame, a one-shot timer for the next deadline).
+// The VST3 view and the CLAP gui both sit on this.
 // Thread: UI, every operation.
 #include <string>
 
 #include "framework/igraphics/editor_delegate.h"
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#include "framework/igraphics/win32_window.h"
+#else
 #include "framework/igraphics/x11_window.h"
 #endif
 
@@ -35,7 +38,8 @@ public:
   void Detach();
   bool IsAttached() const { return window.IsOpen(); }
 #if defined(_WIN32)
-  void* GetWindowHandle() const { return nullptr; }
+  void* GetWindowHandle() const { return window.GetWindowHandle(); }
+  // The Windows editor keeps the pedal's own size inside whatever area the host gives.
   void SetHostArea(int, int) {}
 #else
   unsigned long GetWindowId() const { return window.GetWindowId(); }
@@ -55,11 +59,7 @@ public:
 private:
   igraphics::IGEditorDelegate& delegate;
 #if defined(_WIN32)
-  // Stands in for the window until the Win32 host exists: never open.
-  struct NoWindow {
-    bool IsOpen() const { return false; }
-    void Close() {}
-  } window;
+  igraphics::Win32Window window;
 #else
   igraphics::X11Window window;
 #endif

@@ -2,22 +2,39 @@
 // iplug::IPlugAPPHost: the standalone shell. It creates the one plug-in instance, reads its
 // settings, opens the MIDI ports and a duplex audio stream, shows the editor in a top-level
 // window and runs the window's loop. Without an audio server or device it says so on the
-// error stream and runs with the window alone.
+// error stream and runs with the window alone. The devices are the same code on every system
+// (app_host_io.cpp); the window and the entry point are each system's own (app_host.cpp with
+// X11, app_host_windows.cpp with Win32).
 // Thread: UI, but for the audio callback (the device's real-time thread).
 #include <chrono>
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "framework/app/app_settings.h"
 #include "framework/app/iplug_app.h"
+#if defined(_WIN32)
+#include "framework/igraphics/win32_window.h"
+#else
 #include "framework/app/message_box.h"
 #include "framework/igraphics/x11_window.h"
+#endif
 
 class RtAudio;
 class RtMidiIn;
 class RtMidiOut;
 
 namespace iplug {
+
+// An audio back end the shell can open: RtAudio's API number, the settings' key, a label.
+struct AudioApiChoice {
+  int api;
+  const char* key;
+  const char* label;
+};
+// This system's back ends in the order "auto" tries them.
+std::span<const AudioApiChoice> AudioApiChoices();
 
 class IPlugAPPHost {
 public:
@@ -36,6 +53,7 @@ public:
 
   IPlugAPP& GetPlug() const { return *plug; }
   void LoadSettings();
+  const AppSettings& GetSettings() const { return settings; }
 
   // Each returns false with the reason in `message`; the program goes on without it.
   bool OpenMidi(std::string& message);
@@ -56,8 +74,28 @@ public:
   // The main window's client area as a PNG file.
   bool CaptureMainWindow(const std::string& path);
 
+#if defined(_WIN32)
+  // The main window (a dialog from the program's resources) and its procedure's work
+  // (app_host_windows.cpp, main_window_windows.cpp).
+  void* GetMainWindow() const { return mainWindow; }
+  intptr_t OnMainWindowMessage(void* dialog, unsigned message, uintptr_t wParam, intptr_t lParam, bool& handled);
+  // The framework's preferences dialog: driver, devices, rate, buffer size and MIDI ports,
+  // saved to the settings file; the devices restart when it is confirmed.
+  void ShowPreferences();
+  // Settings the preferences dialog chose: saved, and the devices opened anew with them.
+  void ApplySettings(const AppSettings& chosen);
+#endif
+
 private:
   bool TryAudioApi(int api, std::string& reason);
+#if defined(_WIN32)
+  // The window is up: the editor inside it, the Debug menu gone, the screenshot timer started.
+  bool OnMainWindowCreated(void* dialog);
+  // The editor asked for another size: the main window's client area follows.
+  void FitMainWindow(int width, int height);
+  // A message box owned by the main window; the editor goes on drawing the game meanwhile.
+  int RunModal(const std::wstring& text, const wchar_t* caption, unsigned type);
+#else
   // Starts the screenshot timer of a screenshot run and installs the accelerator.
   void OnMainWindowCreated();
   // On every round of the window's loop: the timed screenshot when it is due. Returns when it
@@ -65,6 +103,7 @@ private:
   int64_t OnMainWindowIdle();
   // A message box owned by the main window, which keeps drawing but takes no input meanwhile.
   MessageBoxAnswer RunModal(const std::string& text, const char* caption, MessageBoxButtons buttons);
+#endif
   // Thread: audio. No lock, no allocation.
   static int AudioCallback(void* output, void* input, unsigned int nFrames, double streamTime,
                            unsigned int status, void* user);
@@ -74,7 +113,12 @@ private:
   std::unique_ptr<RtAudio> audio;
   std::unique_ptr<RtMidiIn> midiIn;
   std::unique_ptr<RtMidiOut> midiOut;
+#if defined(_WIN32)
+  igraphics::Win32Window window;
+  void* mainWindow = nullptr; // the dialog; null once destroyed
+#else
   igraphics::X11Window window;
+#endif
   int nInputs = 0; // fixed while the stream runs
   int nOutputs = 0;
   unsigned sampleRate = 0;
@@ -90,3 +134,5 @@ int AppMain(int argc, char** argv);
 // Written by the program: its name, which names the single-instance lock and the title of
 // the window a second start brings to the front. Thread: UI.
 const char* AppInstanceName();
+// Written by the program: the address the Help menu's Read Manual opens (https).
+const char* AppManualUrl();

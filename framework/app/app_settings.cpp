@@ -1,12 +1,17 @@
 #include "framework/app/app_settings.h"
 
+#if !defined(_WIN32)
 #include <pwd.h>
 #include <unistd.h>
+#endif
 
 #include <charconv>
 #include <cstdlib>
+#include <filesystem>
 
+#include "platform/data_folder.h"
 #include "platform/file_read.h"
+#include "platform/file_replace.h"
 
 namespace iplug {
 namespace {
@@ -42,7 +47,8 @@ AppSettings ParseAppSettings(std::string_view text) {
     const std::string_view key = Trim(line.substr(0, eq));
     const std::string_view value = Trim(line.substr(eq + 1));
     if (key == "audio_api") {
-      if (value == "auto" || value == "jack" || value == "pulse" || value == "alsa")
+      if (value == "auto" || value == "jack" || value == "pulse" || value == "alsa" || value == "directsound" ||
+          value == "wasapi")
         s.audioApi = value;
     } else if (key == "input_device")
       s.inputDevice = value;
@@ -60,15 +66,44 @@ AppSettings ParseAppSettings(std::string_view text) {
   return s;
 }
 
+std::string FormatAppSettings(const AppSettings& s) {
+  return "audio_api=" + s.audioApi + "\ninput_device=" + s.inputDevice + "\noutput_device=" + s.outputDevice +
+         "\nsample_rate=" + std::to_string(s.sampleRate) + "\nbuffer_frames=" + std::to_string(s.bufferFrames) +
+         "\nmidi_input=" + s.midiInput + "\nmidi_output=" + s.midiOutput + "\n";
+}
+
+namespace {
+// The path's UTF-8 text as a path: on Windows a std::string would be read as the ANSI code page.
+std::filesystem::path PathFromUtf8(const std::string& path) { return std::u8string(path.begin(), path.end()); }
+} // namespace
+
 AppSettings ReadAppSettings(const std::string& path) {
   std::string text;
   // Only a regular file, and only its first part: a FIFO or a huge file at the path must not
   // hold the program's start.
-  if (!zib::platform::ReadRegularFileLines(path, AppSettingsReadLimit, text))
+  if (!zib::platform::ReadRegularFileLines(PathFromUtf8(path), AppSettingsReadLimit, text))
     return {};
   return ParseAppSettings(text);
 }
 
+bool WriteAppSettings(const std::string& path, const AppSettings& settings) {
+  const std::filesystem::path file = PathFromUtf8(path);
+  std::error_code error;
+  std::filesystem::create_directories(file.parent_path(), error);
+  return zib::platform::WriteWholeFile(file, FormatAppSettings(settings));
+}
+
+#if defined(_WIN32)
+std::string AppSettingsPath(const char* productName) {
+  // %APPDATA%\<product>\settings.ini (the temporary folder when APPDATA is missing).
+  try {
+    const std::u8string folder = zib::platform::UserDataFolder().u8string();
+    return std::string(folder.begin(), folder.end()) + "\\" + productName + "\\settings.ini";
+  } catch (const std::filesystem::filesystem_error&) {
+    return {};
+  }
+}
+#else
 std::string AppSettingsPath(const char* productName) {
   std::string base;
   if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/')
@@ -85,5 +120,7 @@ std::string AppSettingsPath(const char* productName) {
   }
   return base + "/" + productName + "/settings.ini";
 }
+
+#endif
 
 } // namespace iplug

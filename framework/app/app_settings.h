@@ -9,7 +9,9 @@
 namespace iplug {
 
 struct AppSettings {
-  std::string audioApi = "auto"; // auto (JACK, then PulseAudio, then ALSA), jack, pulse or alsa
+  // auto (JACK, then PulseAudio, then ALSA; on Windows DirectSound, then WASAPI), jack, pulse,
+  // alsa, directsound or wasapi
+  std::string audioApi = "auto";
   std::string inputDevice;       // device name; empty: the back end's default
   std::string outputDevice;
   unsigned sampleRate = 48000; // used when the device offers it, else the device's own rate
@@ -25,7 +27,12 @@ AppSettings ParseAppSettings(std::string_view text);
 // The regular file at path, up to AppSettingsReadLimit (a line cut there is dropped); anything
 // else at the path gives the defaults.
 AppSettings ReadAppSettings(const std::string& path);
-// <XDG_CONFIG_HOME or ~/.config>/<product>/settings.ini; empty when no home can be found.
+// The text ReadAppSettings reads back as the same settings.
+std::string FormatAppSettings(const AppSettings& settings);
+// Writes the settings to path (UTF-8), creating its folder; false when it cannot.
+bool WriteAppSettings(const std::string& path, const AppSettings& settings);
+// <XDG_CONFIG_HOME or ~/.config>/<product>/settings.ini; empty when no home can be found. On
+// Windows %APPDATA%\<product>\settings.ini.
 std::string AppSettingsPath(const char* productName);
 
 } // namespace iplug

@@ -7,7 +7,7 @@
 namespace iplug {
 
 // $TMPDIR when it is an absolute path of at most 259 characters, else "/tmp"; always with a
-// trailing '/'.
+// trailing '/'. On Windows the folder GetTempPathW reports, with its trailing separator.
 std::string ScreenshotTemporaryFolder();
 
 // The file name for a temporary folder (ending in '/'), a product name and a local time.

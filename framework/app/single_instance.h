@@ -1,18 +1,21 @@
 #pragma once
 // The standalone program runs once per desktop: the first start holds a lock named after the
 // program and the X display; a later start on that display finds it held, brings the running
-// window to the front and ends.
+// window to the front and ends. On Windows the lock is a mutex named after the program.
 // Thread: UI (the entry point).
 #include <string>
 
+#if !defined(_WIN32)
 #include "platform/lock_file.h"
+#endif
 
 namespace iplug {
 
 class SingleInstanceGuard {
 public:
   // Takes the lock "<name>-<display>.lock" in $XDG_RUNTIME_DIR, else in the per-user
-  // temporary folder. When neither folder can be had, the program runs unguarded.
+  // temporary folder. When neither folder can be had, the program runs unguarded. On Windows
+  // creates the mutex `name` (UTF-8); it existed already: another instance runs.
   explicit SingleInstanceGuard(const std::string& name);
   // Releases the lock (the file goes first, then the descriptor).
   ~SingleInstanceGuard();
@@ -23,7 +26,11 @@ public:
   bool IsFirst() const { return first; }
 
 private:
+#if defined(_WIN32)
+  void* mutex = nullptr;
+#else
   zib::platform::LockFileHandle lock;
+#endif
   bool first = true;
 };
 
@@ -33,6 +40,7 @@ std::string SingleInstanceLockName(const std::string& name, const std::string& d
 
 // Brings the top-level window titled `title` on the default display to the front: asks the
 // window manager (_NET_ACTIVE_WINDOW) and raises it. False when no display or window is found.
+// On Windows the top-level window of that title, restored when minimised.
 bool RaiseWindowTitled(const std::string& title);
 
 } // namespace iplug

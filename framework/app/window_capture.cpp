@@ -10,12 +10,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/file_replace.h"
-
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STB_IMAGE_WRITE_STATIC
-#include <stb/stb_image_write.h>
-
 #include "framework/igraphics/x11_error_trap.h"
 
 namespace iplug::igraphics {
@@ -23,9 +17,6 @@ namespace {
 
 struct ImageDeleter {
   void operator()(XImage* image) const { XDestroyImage(image); }
-};
-struct StbDeleter {
-  void operator()(unsigned char* data) const { STBIW_FREE(data); }
 };
 
 // The client area as an XImage, or null. The window may be unmapped or partly off the
@@ -88,13 +79,6 @@ std::vector<uint8_t> ToRgba(XImage& image, int width, int height) {
 
 } // namespace
 
-void BgrxToRgba(uint8_t* pixels, size_t count) {
-  for (size_t i = 0; i < count; ++i, pixels += 4) {
-    std::swap(pixels[0], pixels[2]);
-    pixels[3] = 255;
-  }
-}
-
 bool CaptureWindowToPng(Display* display, unsigned long window, const std::string& path) {
   if (!display || !window || path.empty())
     return false;
@@ -102,15 +86,7 @@ bool CaptureWindowToPng(Display* display, unsigned long window, const std::strin
   const std::unique_ptr<XImage, ImageDeleter> image = ReadClientArea(display, window, width, height);
   if (!image)
     return false;
-  const std::vector<uint8_t> rgba = ToRgba(*image, width, height);
-  int length = 0;
-  const std::unique_ptr<unsigned char, StbDeleter> png(
-      stbi_write_png_to_mem(rgba.data(), width * 4, width, height, 4, &length));
-  if (!png || length <= 0)
-    return false;
-  // Only a regular file is written: a FIFO at the path must not hold the UI thread.
-  return zib::platform::WriteWholeFile(
-      path, std::string_view(reinterpret_cast<const char*>(png.get()), static_cast<size_t>(length)));
+  return WriteRgbaPng(ToRgba(*image, width, height), width, height, path);
 }
 
 } // namespace iplug::igraphics
