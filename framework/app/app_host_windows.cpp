@@ -156,6 +156,9 @@ void IPlugAPPHost::RunUntilClosed() {
       HWND dialog = static_cast<HWND>(mainWindow);
       if (dialog && accelerators && TranslateAcceleratorW(dialog, accelerators, &msg))
         continue;
+      // Keys the main window itself holds the focus for (after a box closed, say) are the editor's.
+      if (dialog && msg.hwnd == dialog && msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST && window.IsOpen())
+        msg.hwnd = static_cast<HWND>(window.GetWindowHandle());
       if (dialog && IsDialogMessageW(dialog, &msg))
         continue;
       TranslateMessage(&msg);

@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#if !defined(_WIN32)
+typedef struct _XDisplay Display;
+#endif
+
 namespace iplug::igraphics {
 
 #if defined(_WIN32)
@@ -17,7 +21,6 @@ namespace iplug::igraphics {
 // no device context or bitmap is left behind.
 bool CaptureWindowToPng(void* hwnd, const std::string& path);
 #else
-typedef struct _XDisplay Display;
 // Reads the window's client area back from the server (XGetImage), turns it into RGBA with
 // alpha 255 and writes it to `path` (UTF-8) as a PNG. False when there is no display, window
 // or path, the area is empty or cannot be read (the window not viewable, say), encoding fails

@@ -9,7 +9,8 @@ libs="$(bash tools/windows/build-libs.sh | tail -1)"
 dir=build-windows
 type="${ZIB_BUILD_TYPE:-RelWithDebInfo}"
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" --toolchain tools/windows/toolchain.cmake \
-  -DZIB_WINDOWS_LIBS="$libs" -DZIB_WARNINGS_AS_ERRORS=ON -DZIB_VERSION_FEED_URL=https://127.0.0.1:9/zib/version.json
+  -DZIB_WINDOWS_LIBS="$libs" -DZIB_WARNINGS_AS_ERRORS=ON -DZIB_VERSION_FEED_URL=https://127.0.0.1:9/zib/version.json \
+  -DZIB_LINUX_APP="$([ -x build-test/zib-app ] && echo "$PWD/build-test/zib-app")"
 # The Wine server of this build's prefix runs from before the build (its converters run under
 # Wine) until the tests are done; started and stopped with its output detached.
 wine=(tools/windows/wine-run.sh "$PWD/$dir/wine-prefix")

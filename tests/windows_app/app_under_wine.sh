@@ -1,0 +1,192 @@
+#!/usr/bin/env bash
+# zib-app.exe run as a user runs it, under Wine on a private X server: each case gets its own
+# Xvfb, its own Wine prefix (its server started with DISPLAY set, so its desktop has a display)
+# and its own HOME.
+#   app_under_wine.sh CASE ZIB_APP_EXE SOURCE_DIR [LINUX_ZIB_APP]
+# Cases: screenshot, keys, second-start, audio, resources. LINUX_ZIB_APP, when given, is the Linux build's
+# zib-app: the screenshot case then compares the two programs' shots pixel for pixel.
+set -euo pipefail
+case_name="$1"
+app="$2"
+source_dir="$3"
+linux_app="${4:-}"
+check=(python3 "$source_dir/tests/windows_app/png_check.py")
+wine=/usr/lib/wine/wine64
+server=/usr/lib/wine/wineserver
+
+work="$(mktemp -d "${TMPDIR:-/tmp}/zib-wine-app.XXXXXX")"
+export HOME="$work/home" WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+mkdir -p "$HOME"
+xvfb_pid=""
+cleanup() {
+  "$server" -k </dev/null >/dev/null 2>&1 || true
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAILED: $*" >&2
+  for f in "$work"/*.log; do [ -f "$f" ] && { echo "--- $f"; cat "$f"; } >&2; done
+  exit 1
+}
+
+# The version record needs no display and no Wine: the program file is read as it is.
+if [ "$case_name" = resources ]; then
+  # The version record, in UTF-16 as Windows keeps it: each name followed by its value.
+  texts="$(strings -el -n 3 "$app")"
+  for pair in CompanyName=Brimvale FileDescription=Zib FileVersion=0.0.1 InternalName=Zib ProductName=Zib \
+    ProductVersion=0.0.1; do
+    grep -A1 -x "${pair%%=*}" <<<"$texts" | grep -qx "${pair#*=}" || fail "the version record lacks $pair"
+  done
+  echo "resources: passed"
+  exit 0
+fi
+
+# A display number nobody uses: Xvfb writes the one it took.
+exec 3<> "$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(head -1 "$work/display" | tr -d '[:space:]')"
+
+mkdir -p "$WINEPREFIX"
+"$server" -p120 </dev/null >/dev/null 2>&1 || fail "the Wine server did not start"
+"$wine" wineboot </dev/null >/dev/null 2>&1 || true
+
+# Runs the program in the background; its output goes to $work/NAME.log, its pid to $!.
+start_app() {
+  local name="$1"
+  shift
+  "$wine" "$app" "$@" </dev/null >"$work/$name.log" 2>&1 &
+}
+
+# The X window of the program's top-level window titled exactly $1.
+find_window() {
+  local found=""
+  for _ in $(seq 300); do
+    found="$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1 || true)"
+    [ -n "$found" ] && { echo "$found"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+# Waits for process $1 and checks its exit status is $2.
+expect_exit() {
+  local status=0
+  for _ in $(seq 600); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$1" 2>/dev/null && fail "the program did not end"
+  wait "$1" || status=$?
+  [ "$status" = "$2" ] || fail "exit status $status, not $2"
+}
+
+# The Save Screenshot files, newest first: they go to the user's temporary folder, which Wine
+# keeps under the prefix's users folder.
+screenshots() { find "$WINEPREFIX/drive_c/users" -name 'Zib_screenshot_*.png' -printf '%T@ %p\n' | sort -rn | cut -d' ' -f2-; }
+
+# Ctrl+Shift+S into the window, "Screenshot Saved" answered No; the new file's path.
+save_screenshot() {
+  local window="$1" before after shot box
+  # Two saves within one second write one name; wait for the next second (and for what the
+  # last input changed to be drawn).
+  sleep 1.1
+  before="$(screenshots | wc -l)"
+  xdotool windowfocus --sync "$window" key ctrl+shift+s
+  box="$(find_window "Screenshot Saved")" || fail "no Screenshot Saved message"
+  xdotool windowfocus --sync "$box" key n
+  for _ in $(seq 100); do xdotool search --onlyvisible --name '^Screenshot Saved$' >/dev/null 2>&1 || break; sleep 0.1; done
+  shot="$(screenshots | head -1)"
+  after="$(screenshots | wc -l)"
+  [ -n "$shot" ] && [ "$after" -gt "$before" ] || fail "Ctrl+Shift+S wrote no new Zib_screenshot_*.png"
+  echo "$shot"
+}
+
+# The display's rectangle in the 296 x 711 window, a little inside its frame.
+display=(45 86 250 291)
+
+case "$case_name" in
+screenshot)
+  start_app app --screenshot "$work/shot.png"
+  expect_exit $! 0
+  [ -f "$work/shot.png" ] || fail "no screenshot written"
+  [ "$("${check[@]}" size "$work/shot.png")" = "296 711" ] || fail "the shot is not 296 x 711"
+  "${check[@]}" near "$work/shot.png" "$source_dir/resources/face.png" 20 300 148 560 270 640 60 40 ||
+    fail "the pedal's body is not the skin's"
+  read -r unlit total < <("${check[@]}" unlit "$work/shot.png" "${display[@]}")
+  [ $((unlit * 2)) -gt "$total" ] || fail "only $unlit of $total display pixels unlit"
+  [ ! -s "$work/app.log" ] || fail "a screenshot run printed something"
+  if [ -n "$linux_app" ]; then
+    # The same drawing code on both systems: every pixel of the pedal the same; the display
+    # shows whatever frame the game had reached at the capture.
+    env -u WINEPREFIX HOME="$work/linux-home" XDG_RUNTIME_DIR="$work" "$linux_app" --screenshot "$work/linux.png" \
+      >"$work/linux.log" 2>&1 || fail "the Linux program failed"
+    "${check[@]}" same "$work/shot.png" "$work/linux.png" 40 81 256 297 --outside-only ||
+      fail "the Windows shot differs from the Linux one"
+    read -r linux_unlit _ < <("${check[@]}" unlit "$work/linux.png" "${display[@]}")
+    [ $((linux_unlit * 2)) -gt "$total" ] || fail "the Linux shot's display is not unlit"
+  fi
+  # A path in a folder that does not exist: no file, no message, exit status 0.
+  start_app missing --screenshot "$work/missing/shot.png"
+  expect_exit $! 0
+  [ ! -e "$work/missing/shot.png" ] || fail "a shot in a missing folder"
+  ;;
+keys)
+  start_app app --no-io
+  pid=$!
+  window="$(find_window Zib)" || fail "no window titled Zib"
+  # The intro ends on the pet screen, which holds still: two shots alike.
+  last="$(save_screenshot "$window")"
+  first=""
+  for _ in $(seq 10); do
+    shot="$(save_screenshot "$window")"
+    if ! "${check[@]}" differ "$last" "$shot" "${display[@]}" >/dev/null; then first="$shot"; break; fi
+    last="$shot"
+  done
+  [ -n "$first" ] || fail "the display never held still"
+  "${check[@]}" near "$first" "$source_dir/resources/face.png" 20 300 148 560 270 640 ||
+    fail "Save Screenshot's file does not show the pedal"
+  xdotool windowfocus --sync "$window" key m
+  menu="$(save_screenshot "$window")"
+  "${check[@]}" differ "$first" "$menu" "${display[@]}" || fail "the M key did not change the display"
+  # A click on the Menu button (148, 392 of the pedal; the X window holds the menu bar above
+  # the client area) leaves the menu again.
+  height="$(xwininfo -id "$window" | sed -n 's/^ *Height: *//p')"
+  xdotool mousemove --window "$window" 148 $((392 + height - 711)) click 1
+  clicked="$(save_screenshot "$window")"
+  "${check[@]}" differ "$menu" "$clicked" "${display[@]}" || fail "the click on Menu did not change the display"
+  kill -0 "$pid" || fail "the program ended"
+  kill "$pid" 2>/dev/null || true
+  ;;
+second-start)
+  start_app first --no-io
+  pid=$!
+  find_window Zib >/dev/null || fail "no window titled Zib"
+  start_app second --screenshot "$work/second.png"
+  expect_exit $! 0
+  [ ! -e "$work/second.png" ] || fail "the second start ran its options"
+  kill -0 "$pid" || fail "the first program ended"
+  kill "$pid" 2>/dev/null || true
+  ;;
+audio)
+  # Wine's ALSA driver gets a device: a null one whose output ALSA's file plugin also writes to
+  # a file. DirectSound then streams, and the program's output blocks reach that file.
+  printf 'pcm.!default { type file slave.pcm "null" file "%s" format "raw" }\n' "$work/out.raw" >"$HOME/.asoundrc"
+  start_app app
+  pid=$!
+  find_window Zib >/dev/null || fail "no window titled Zib"
+  for _ in $(seq 300); do [ -s "$work/out.raw" ] && break; sleep 0.1; done
+  [ -s "$work/out.raw" ] || fail "no audio block reached the device"
+  first="$(stat -c %s "$work/out.raw")"
+  for _ in $(seq 300); do [ "$(stat -c %s "$work/out.raw")" -gt "$first" ] && break; sleep 0.1; done
+  [ "$(stat -c %s "$work/out.raw")" -gt "$first" ] || fail "the stream stopped"
+  kill -0 "$pid" || fail "the program ended"
+  if grep -q "running without audio" "$work/app.log"; then fail "no audio stream: $(cat "$work/app.log")"; fi
+  kill "$pid" 2>/dev/null || true
+  ;;
+*)
+  fail "unknown case $case_name"
+  ;;
+esac
+echo "$case_name: passed"
