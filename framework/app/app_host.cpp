@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "framework/app/command_line.h"
 #include "framework/app/single_instance.h"
 
 namespace iplug {
@@ -91,29 +90,7 @@ int AppMain(int argc, char** argv) {
   for (int sig : {SIGINT, SIGTERM, SIGHUP})
     sigaction(sig, &action, nullptr);
   snd_lib_error_set_handler(&QuietAlsa); // the MIDI set-up probes ALSA's sequencer too
-  try {
-    IPlugAPPHost host;
-    const AppCommandLine options = ParseAppCommandLine(argc, argv);
-    host.noIO = options.noIO;
-    host.screenshotPath = options.screenshotPath;
-    host.LoadSettings();
-    std::string message;
-    if (!host.OpenMidi(message))
-      std::fprintf(stderr, "%s: %s; running without MIDI\n", host.GetPlug().GetConfig().productName,
-                   message.c_str());
-    if (!host.StartAudio(message))
-      std::fprintf(stderr, "%s: %s; running without audio\n", host.GetPlug().GetConfig().productName,
-                   message.c_str());
-    if (!host.OpenWindow(message)) {
-      std::fprintf(stderr, "%s: %s\n", host.GetPlug().GetConfig().productName, message.c_str());
-      return 1;
-    }
-    host.RunUntilClosed();
-    return 0;
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "Fatal exception: %s\n", e.what());
-    return 1;
-  }
+  return RunStandalone(argc, argv);
 }
 
 } // namespace iplug

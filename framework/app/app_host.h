@@ -128,6 +128,10 @@ private:
 
 // The standalone program's entry: returns the process exit code.
 int AppMain(int argc, char** argv);
+// What every system's entry runs once it is the only instance: the host created, the command
+// line (argv[1] on, UTF-8) read, the devices and the window opened, the loop run. The exit code;
+// a standard exception from any of it is "Fatal exception: %s\n" and 1.
+int RunStandalone(int argc, const char* const* argv);
 
 } // namespace iplug
 

@@ -2,6 +2,7 @@
 // settings, the MIDI ports and the duplex audio stream through RtAudio and RtMidi.
 // Thread: UI, but for the audio callback (the device's real-time thread).
 #include "framework/app/app_host.h"
+#include "framework/app/command_line.h"
 
 #if !defined(_WIN32)
 #include <alsa/asoundlib.h>
@@ -10,6 +11,7 @@
 #include <rtmidi/RtMidi.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <stdexcept>
 #include <vector>
 
@@ -212,6 +214,33 @@ int IPlugAPPHost::AudioCallback(void* output, void* input, unsigned int nFrames,
     outs[c] = static_cast<float*>(output) + static_cast<size_t>(c) * nFrames;
   host->plug->ProcessFloat(ins, nIn, outs, host->nOutputs, static_cast<int>(nFrames));
   return 0;
+}
+
+int RunStandalone(int argc, const char* const* argv) {
+  try {
+    IPlugAPPHost host;
+    const AppCommandLine options = ParseAppCommandLine(argc, argv);
+    host.noIO = options.noIO;
+    host.screenshotPath = options.screenshotPath;
+    host.LoadSettings();
+    std::string message;
+    if (!host.OpenMidi(message))
+      std::fprintf(stderr, "%s: %s; running without MIDI\n", host.GetPlug().GetConfig().productName,
+                   message.c_str());
+    if (!host.StartAudio(message))
+      std::fprintf(stderr, "%s: %s; running without audio\n", host.GetPlug().GetConfig().productName,
+                   message.c_str());
+    message.clear();
+    if (!host.OpenWindow(message)) {
+      std::fprintf(stderr, "%s: %s\n", host.GetPlug().GetConfig().productName, message.c_str());
+      return 1;
+    }
+    host.RunUntilClosed();
+    return 0;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "Fatal exception: %s\n", e.what());
+    return 1;
+  }
 }
 
 } // namespace iplug

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "framework/app/app_host.h"
-#include "framework/app/command_line.h"
 #include "framework/app/main_window_ids.h"
 #include "framework/app/single_instance.h"
 #include "platform/utf16_windows.h"
@@ -79,6 +78,7 @@ IPlugAPPHost::~IPlugAPPHost() {
 }
 
 bool IPlugAPPHost::OpenWindow(std::string& message) {
+  BecomeDpiAware();
   HINSTANCE module = GetModuleHandleW(nullptr);
   HWND dialog = CreateDialogParamW(module, MAKEINTRESOURCEW(ZIB_IDD_MAIN_WINDOW), nullptr, &MainWindowProc,
                                    reinterpret_cast<LPARAM>(this));
@@ -187,35 +187,11 @@ int AppMain(int, char**) {
   INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
   RegisterWindowMessageW(L"MSWHEEL_ROLLMSG");
-  try {
-    IPlugAPPHost host;
-    const std::vector<std::string> arguments = Utf8Arguments();
-    std::vector<const char*> argv;
-    for (const std::string& a : arguments)
-      argv.push_back(a.c_str());
-    const AppCommandLine options = ParseAppCommandLine(static_cast<int>(argv.size()), argv.data());
-    host.noIO = options.noIO;
-    host.screenshotPath = options.screenshotPath;
-    host.LoadSettings();
-    std::string message;
-    if (!host.OpenMidi(message))
-      std::fprintf(stderr, "%s: %s; running without MIDI\n", host.GetPlug().GetConfig().productName,
-                   message.c_str());
-    if (!host.StartAudio(message))
-      std::fprintf(stderr, "%s: %s; running without audio\n", host.GetPlug().GetConfig().productName,
-                   message.c_str());
-    BecomeDpiAware();
-    message.clear();
-    if (!host.OpenWindow(message)) {
-      std::fprintf(stderr, "%s: %s\n", host.GetPlug().GetConfig().productName, message.c_str());
-      return 1;
-    }
-    host.RunUntilClosed();
-    return 0;
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "Fatal exception: %s\n", e.what());
-    return 1;
-  }
+  const std::vector<std::string> arguments = Utf8Arguments();
+  std::vector<const char*> argv;
+  for (const std::string& a : arguments)
+    argv.push_back(a.c_str());
+  return RunStandalone(static_cast<int>(argv.size()), argv.data());
 }
 
 } // namespace iplug

@@ -3,7 +3,7 @@
 # Xvfb, its own Wine prefix (its server started with DISPLAY set, so its desktop has a display)
 # and its own HOME.
 #   app_under_wine.sh CASE ZIB_APP_EXE SOURCE_DIR [LINUX_ZIB_APP]
-# Cases: screenshot, keys, second-start, audio, resources. LINUX_ZIB_APP, when given, is the Linux build's
+# Cases: screenshot, keys, second-start, audio, fatal, resources. LINUX_ZIB_APP, when given, is the Linux build's
 # zib-app: the screenshot case then compares the two programs' shots pixel for pixel.
 set -euo pipefail
 case_name="$1"
@@ -184,6 +184,19 @@ audio)
   kill -0 "$pid" || fail "the program ended"
   if grep -q "running without audio" "$work/app.log"; then fail "no audio stream: $(cat "$work/app.log")"; fi
   kill "$pid" 2>/dev/null || true
+  ;;
+fatal)
+  # A data folder that cannot be made (APPDATA under a file; set inside Wine, which gives its
+  # programs its own APPDATA otherwise): the engine's constructor fails, the program says so
+  # on the error stream and ends with exit status 1.
+  echo file >"$work/file"
+  windows_path() { echo "Z:${1//\//\\}"; }
+  status=0
+  "$wine" cmd /c "set APPDATA=$(windows_path "$work/file")&& $(windows_path "$app") --screenshot $(windows_path "$work/shot.png")" \
+    </dev/null >"$work/app.log" 2>"$work/errors.log" || status=$?
+  [ "$status" = 1 ] || fail "exit status $status, not 1"
+  grep -q '^Fatal exception: .' "$work/errors.log" || fail "no fatal exception reported"
+  [ ! -e "$work/shot.png" ] || fail "a screenshot after a failed start"
   ;;
 *)
   fail "unknown case $case_name"
