@@ -31,7 +31,7 @@ fail() {
   exit 1
 }
 
-# The version record needs no display and no Wine: the program file is read as it is.
+# The version record and the imports need no display and no Wine: the program file is read as it is.
 if [ "$case_name" = resources ]; then
   # The version record, in UTF-16 as Windows keeps it: each name followed by its value.
   texts="$(strings -el -n 3 "$app")"
@@ -39,6 +39,12 @@ if [ "$case_name" = resources ]; then
     ProductVersion=0.0.1; do
     grep -A1 -x "${pair%%=*}" <<<"$texts" | grep -qx "${pair#*=}" || fail "the version record lacks $pair"
   done
+  # Linked statically: no DLL but the system's (no C++ runtime, zlib, Cairo or RtAudio DLL).
+  imports="$(x86_64-w64-mingw32-objdump -p "$app" | sed -n 's/^[[:space:]]*DLL Name: //p')"
+  [ -n "$imports" ] || fail "no imports read"
+  if grep -Eiq '^(lib|zlib|cairo|pixman|png|rtaudio|rtmidi|curl|gtest)' <<<"$imports"; then
+    fail "imports a DLL of its own libraries: $(tr '\n' ' ' <<<"$imports")"
+  fi
   echo "resources: passed"
   exit 0
 fi
