@@ -39,8 +39,8 @@ public:
   bool IsAttached() const { return window.IsOpen(); }
 #if defined(_WIN32)
   void* GetWindowHandle() const { return window.GetWindowHandle(); }
-  // The Windows editor keeps the pedal's own size inside whatever area the host gives.
-  void SetHostArea(int, int) {}
+  // The area the host gives the editor: filled, the pedal centred (Win32Window::SetHostArea).
+  void SetHostArea(int width, int height) { window.SetHostArea(width, height); }
 #else
   unsigned long GetWindowId() const { return window.GetWindowId(); }
   int ConnectionFd() { return window.GetWaitFd(); }

@@ -13,6 +13,8 @@ namespace {
 
 constexpr const wchar_t* ClassName = L"ZibEditorWindow";
 constexpr UINT_PTR DeadlineTimer = 1;
+// The largest host area filled, so that no size a host reports makes an unbounded surface.
+constexpr int LargestArea = 4096;
 
 HINSTANCE ThisModule() {
   // The module this code is linked into: the program, or the plug-in DLL inside a host.
@@ -125,6 +127,7 @@ void Win32Window::Close() {
   timerSet = false;
   graphics = nullptr;
   tracking = captured = false;
+  hosted = false;
 }
 
 void Win32Window::SetSelfWaking(bool on) {
@@ -256,9 +259,39 @@ void Win32Window::SetCursor(ECursor c) {
     ::SetCursor(LoadCursorW(nullptr, c == ECursor::HAND ? IDC_HAND : IDC_ARROW));
 }
 
+void Win32Window::SetHostArea(int width, int height) {
+  if (width <= 0 || height <= 0)
+    return;
+  hosted = true;
+  hostWidth = std::min(width, LargestArea);
+  hostHeight = std::min(height, LargestArea);
+  FitHostArea();
+}
+
+void Win32Window::FitHostArea() {
+  if (!hwnd || !graphics || !hosted)
+    return;
+  const PixelRect pedal = graphics->DesignPixels();
+  const int w = std::max(pedal.w, hostWidth), h = std::max(pedal.h, hostHeight);
+  RECT client{};
+  GetClientRect(static_cast<HWND>(hwnd), &client);
+  if (w != client.right || h != client.bottom) {
+    // WM_SIZE brings the new size to the context.
+    SetWindowPos(static_cast<HWND>(hwnd), nullptr, 0, 0, w, h, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return;
+  }
+  // The window keeps its size (the pedal's scale changed): the context follows now.
+  graphics->OnWindowResize(w, h, false);
+  graphics->GetWakeSignal().Notify();
+}
+
 void Win32Window::RequestSize(int width, int height) {
   if (!hwnd || width <= 0 || height <= 0)
     return;
+  if (hosted) {
+    FitHostArea(); // the context is already the new size; the host's area may hold more
+    return;
+  }
   SetWindowPos(static_cast<HWND>(hwnd), nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   if (sizeListener)
     sizeListener(width, height);
@@ -292,7 +325,7 @@ bool Win32Window::HandleMessage(unsigned message, uintptr_t wParam, intptr_t lPa
     return true;
   case WM_SIZE:
     if (LOWORD(lParam) > 0 && HIWORD(lParam) > 0)
-      graphics->OnWindowResize(LOWORD(lParam), HIWORD(lParam));
+      graphics->OnWindowResize(LOWORD(lParam), HIWORD(lParam), !hosted);
     Repaint();
     return true;
   case WM_GETDLGCODE:

@@ -41,6 +41,11 @@ public:
   // has taken it: the standalone fits its main window around it.
   void SetSizeListener(std::function<void(int width, int height)> listener) { sizeListener = std::move(listener); }
 
+  // Inside a host: the area the host gives the editor. The window fills it (at least the
+  // pedal's size) and the context centres the pedal at its scale, as the X11 window does; the
+  // corner resizer then scales the pedal inside that area.
+  void SetHostArea(int width, int height);
+
   using IdleFunc = std::function<int64_t()>;
   // Idle work of each round when the window wakes itself (the plug-in's idle call).
   void SetIdle(IdleFunc idle) { onIdle = std::move(idle); }
@@ -77,6 +82,7 @@ private:
   void ArmWait();
   void DisarmWait();
   void ArmTimer(int64_t deadline);
+  void FitHostArea();
 
   void* hwnd = nullptr;
   IGraphics* graphics = nullptr;
@@ -84,6 +90,8 @@ private:
   std::function<void(int, int)> sizeListener;
   IdleFunc onIdle;
   bool selfWaking = false;
+  bool hosted = false; // a host gave an area (SetHostArea)
+  int hostWidth = 0, hostHeight = 0;
   void* wait = nullptr;        // the registered thread-pool wait, one-shot
   bool timerSet = false;
   int64_t deadline = IControl::NoDeadline;
