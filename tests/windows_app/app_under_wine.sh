@@ -3,7 +3,7 @@
 # Xvfb, its own Wine prefix (its server started with DISPLAY set, so its desktop has a display)
 # and its own HOME.
 #   app_under_wine.sh CASE ZIB_APP_EXE SOURCE_DIR [LINUX_ZIB_APP]
-# Cases: screenshot, keys, second-start, audio, fatal, resources. LINUX_ZIB_APP, when given, is the Linux build's
+# Cases: screenshot, keys, second-start, audio, preferences, fatal, resources. LINUX_ZIB_APP, when given, is the Linux build's
 # zib-app: the screenshot case then compares the two programs' shots pixel for pixel.
 set -euo pipefail
 case_name="$1"
@@ -189,6 +189,28 @@ audio)
   [ "$(stat -c %s "$work/out.raw")" -gt "$first" ] || fail "the stream stopped"
   kill -0 "$pid" || fail "the program ended"
   if grep -q "running without audio" "$work/app.log"; then fail "no audio stream: $(cat "$work/app.log")"; fi
+  kill "$pid" 2>/dev/null || true
+  ;;
+preferences)
+  # Ctrl+, opens the preferences; OK saves the choice to %APPDATA%\Zib\settings.ini.
+  start_app app --no-io
+  pid=$!
+  window="$(find_window Zib)" || fail "no window titled Zib"
+  xdotool windowfocus --sync "$window" key ctrl+comma
+  dialog="$(find_window Preferences)" || fail "Ctrl+, opened no Preferences dialog"
+  xdotool windowfocus --sync "$dialog" key Return
+  settings=""
+  for _ in $(seq 100); do
+    settings="$(find "$WINEPREFIX/drive_c/users" -path '*/Zib/settings.ini' | head -1)"
+    [ -n "$settings" ] && break
+    sleep 0.1
+  done
+  [ -n "$settings" ] || fail "OK wrote no settings.ini"
+  case "$settings" in */AppData/Roaming/Zib/settings.ini) ;; *) fail "settings written to $settings" ;; esac
+  for line in audio_api=auto sample_rate=48000 buffer_frames=256 midi_input= midi_output=; do
+    grep -qx "$line" "$settings" || fail "settings.ini lacks $line: $(cat "$settings")"
+  done
+  kill -0 "$pid" || fail "the program ended"
   kill "$pid" 2>/dev/null || true
   ;;
 fatal)
