@@ -9,6 +9,7 @@
 #include "framework/module_lock.h"
 #include "plugin/zib_plugin.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/test_os.h"
 
 namespace {
 
@@ -259,13 +260,13 @@ TEST(CreatePluginTest, AFailingConstructionPropagatesAndLeavesTheLockFree) {
   FILE* f = std::fopen(file.c_str(), "w");
   ASSERT_NE(f, nullptr);
   std::fclose(f);
-  setenv("XDG_DATA_HOME", (file + "/data").c_str(), 1);
-  setenv("HOME", (file + "/home").c_str(), 1);
+  home.PointDataHome(home.Root() / "not-a-folder" / "data");
+  zib::test::ScopedEnv homeVariable("HOME", file + "/home");
   EXPECT_THROW(delete CreatePlugin(nullptr), std::exception);
   ASSERT_TRUE(iplug::ModuleCreationLock().try_lock()) << "the lock is left on failure";
   iplug::ModuleCreationLock().unlock();
 
-  setenv("XDG_DATA_HOME", (home.Root() / "data").c_str(), 1);
+  home.PointDataHome(home.Root() / "data");
   std::unique_ptr<iplug::IPlugAPP> plug(CreatePlugin(nullptr));
   EXPECT_NE(plug, nullptr) << "a later creation works";
   ASSERT_TRUE(iplug::ModuleCreationLock().try_lock()) << "the lock is left after creating";
