@@ -9,6 +9,10 @@
 
 namespace zib {
 
+// The instances of the module that may process audio blocks now: the low 32 bits of the
+// engine's processing state (its high 32 bits count how often one started to).
+constexpr uint32_t ProcessingInstances(uint64_t processingState) { return static_cast<uint32_t>(processingState); }
+
 class EditorEngine {
 public:
   virtual ~EditorEngine() = default;
@@ -30,8 +34,13 @@ public:
   virtual int32_t ShownSkin() const = 0;
   virtual int32_t SensitivityMirror() const = 0;
 
-  // An editor's UI loop that wants to wake when a frame is published (or a button changes, which
-  // another editor of this engine shows too). The signal must stay alive until removed; a
+  // Changes whenever an instance of the module starts or stops being allowed to process blocks
+  // (ProcessingInstances gives how many are now). A tap becomes fresh only from a block, so while
+  // this stays the same with no instance counted, no tap of the module changes.
+  virtual uint64_t ProcessingState() const = 0;
+
+  // An editor's UI loop that wants to wake when a frame is published, a button changes (which
+  // another editor of this engine shows too) or the processing state changes. The signal must stay alive until removed; a
   // pointer added twice is notified twice and must be removed twice.
   virtual void AddFrameListener(platform::WakeSignal* signal) = 0;
   virtual void RemoveFrameListener(platform::WakeSignal* signal) = 0;

@@ -79,6 +79,10 @@ public:
   // Thread: UI.
   void AddAudioTap(AudioTap* tap);
   void RemoveAudioTap(AudioTap* tap);
+  // Thread: a format's activation thread (never audio, never during a block). An instance that
+  // may now process blocks, and one that no longer may; each wakes the frame listeners.
+  void AddProcessingInstance();
+  void RemoveProcessingInstance();
 
   // EditorEngine. Thread: UI. Menu: a down edge sets menuPressed, an up clears menuDown.
   float PeakTapLevel(bool& anyFresh, bool liveOnly) override;
@@ -91,6 +95,7 @@ public:
   int32_t FrameCounter() const override { return frameCounter.load(); }
   int32_t ShownSkin() const override { return shownSkin.load(); }
   int32_t SensitivityMirror() const override { return sensitivityMirror.load(); }
+  uint64_t ProcessingState() const override { return processingState.load(); }
   void AddFrameListener(platform::WakeSignal* signal) override;
   void RemoveFrameListener(platform::WakeSignal* signal) override;
 
@@ -101,7 +106,7 @@ private:
   void Run();
   bool IsFresh(const AudioTap& tap, int64_t now) const;
   float HighestLevel(int64_t now, bool liveOnly, bool& anyFresh);
-  // Thread: game (after publishing) or UI (input). Takes listenersMutex alone.
+  // Thread: game (after publishing), UI (input) or activation. Takes listenersMutex alone.
   void NotifyFrameListeners();
 
   std::unique_ptr<UpdateChecker> updateChecker;
@@ -111,6 +116,9 @@ private:
   std::atomic<int32_t> pendingTouch{-1};
   std::mutex tapsMutex;
   std::vector<AudioTap*> taps;
+  // Instances allowed to process (low 32 bits) and how often one started to (high 32 bits): one
+  // word, so one read tells a reader both and any start since its last read.
+  std::atomic<uint64_t> processingState{0};
   std::mutex displayMutex;
   DisplaySnapshot snapshot;
   std::atomic<int32_t> frameCounter{0};

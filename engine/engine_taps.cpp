@@ -1,4 +1,5 @@
-// The plug-in instances' audio taps: registration, freshness and the input level.
+// The plug-in instances' audio taps: registration, freshness, the input level, and how many
+// instances may feed them.
 #include "engine/engine.h"
 
 #include <algorithm>
@@ -31,6 +32,18 @@ void Engine::AddAudioTap(AudioTap* tap) {
 void Engine::RemoveAudioTap(AudioTap* tap) {
   std::lock_guard<std::mutex> lock(tapsMutex);
   taps.erase(std::remove(taps.begin(), taps.end(), tap), taps.end());
+}
+
+// Thread: activation. The count goes up before the host can run the instance's first block.
+void Engine::AddProcessingInstance() {
+  processingState.fetch_add((uint64_t{1} << 32) + 1);
+  NotifyFrameListeners();
+}
+
+// Thread: activation, after the host ran the instance's last block.
+void Engine::RemoveProcessingInstance() {
+  processingState.fetch_sub(1);
+  NotifyFrameListeners();
 }
 
 // A tap is fresh when its last block is less than 750 ms old; a stamp ahead of the reading is

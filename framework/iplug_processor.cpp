@@ -55,6 +55,13 @@ void IPlugProcessor::Reset(double rate) {
   OnReset();
 }
 
+void IPlugProcessor::SetActive(bool nowActive) {
+  if (nowActive == active)
+    return;
+  active = nowActive;
+  OnActivate(nowActive);
+}
+
 void IPlugProcessor::ProcessDouble(double** inputs, int nInputs, double** outputs, int nOutputs,
                                    int nFrames) {
   SetChannelConnections(nInputs, nOutputs);

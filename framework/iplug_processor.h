@@ -41,6 +41,9 @@ public:
   // Thread: audio, or whichever thread activates the plug-in; never while a block runs.
   // Called with the sample rate already set.
   virtual void OnReset() {}
+  // Thread: the format's activation thread, never while a block runs. The host now lets the
+  // instance process blocks (true), or no longer does (false): blocks run only in between.
+  virtual void OnActivate(bool) {}
 
   const PluginConfig& GetConfig() const { return config; }
   const std::vector<ChannelLayout>& GetChannelLayouts() const { return layouts; }
@@ -64,6 +67,10 @@ public:
   void SetTransportState(const TransportState& state) { transport = state; }
   // Sets the rate, then calls OnReset.
   void Reset(double rate);
+  // Thread: activation. Called before the first block the host may run and after its last one;
+  // a change calls OnActivate, a repeated state nothing.
+  void SetActive(bool active);
+  bool IsActive() const { return active; }
   // Sets the connections and runs ProcessBlock on the host's own buffers.
   void ProcessDouble(double** inputs, int nInputs, double** outputs, int nOutputs, int nFrames);
   // Sets the connections and runs the 32-bit ProcessBlock on the host's own buffers; inputs
@@ -79,6 +86,7 @@ private:
   int connectedOutputs = 0;
   double sampleRate = 44100.0;
   TransportState transport;
+  bool active = false; // activation thread only
   // 2 * MaxChannels slices of FloatBridgeFrames: inputs first, then outputs.
   std::unique_ptr<double[]> floatBridge;
 };

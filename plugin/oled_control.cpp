@@ -103,7 +103,13 @@ bool OledControl::IsDirty() {
 }
 
 int64_t OledControl::NextDirtyTime() {
-  return shown.overlayRow < 0 ? NoDeadline : lastDrawTime + OverlayRefreshNs;
+  if (shown.overlayRow < 0)
+    return NoDeadline;
+  // At rest only a block can change the overlay, and before one can run an instance starts
+  // processing, which changes the state and wakes the loop: until then a draw repeats the last.
+  if (overlayAtRest && engine->ProcessingState() == processingAtOverlay)
+    return NoDeadline;
+  return lastDrawTime + OverlayRefreshNs;
 }
 
 IRECT OledControl::PrepareDraw() {
@@ -249,8 +255,10 @@ OledControl::RowSpan OledControl::FillImage(bool onlyChangedRows, RowSpan rows) 
 }
 
 void OledControl::DrawMeterOverlay(int32_t row) {
+  processingAtOverlay = engine->ProcessingState(); // read before the taps
   float bands[SpectrumBands] = {};
-  if (tap && IsTapFresh(*tap, SteadyNanoseconds())) {
+  const bool fresh = tap && IsTapFresh(*tap, SteadyNanoseconds());
+  if (fresh) {
     CopyNewestSamples(*tap, samples);
     // Silence (a fresh tap with nothing playing) transforms to ten zero bands: skip the work.
     if (!std::all_of(std::begin(samples), std::end(samples), [](float v) { return v == 0.0f; }))
@@ -260,6 +268,10 @@ void OledControl::DrawMeterOverlay(int32_t row) {
   const float level = engine->PeakTapLevel(anyFresh, false);
   const int count = MeterCount(MeterValue(level, engine->SensitivityMirror()));
   DrawOverlayPixels(unpacked, row, bands, peaks, count);
+  // With no block to come, a stale tap stays stale and the highest fresh level stays 0, so the
+  // bands stay 0, the peaks at 0 and the meter empty: every later draw gives these pixels.
+  overlayAtRest = ProcessingInstances(processingAtOverlay) == 0 && !fresh && level == 0.0f &&
+                  std::all_of(std::begin(peaks), std::end(peaks), [](float p) { return p == 0.0f; });
 }
 
 } // namespace zib

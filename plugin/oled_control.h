@@ -44,7 +44,8 @@ public:
   // Copies the newest snapshot and builds its image: the part of the display that changes (the
   // rows of the display whose pixels differ from what is shown), empty when none does.
   iplug::igraphics::IRECT PrepareDraw() override;
-  // While the overlay is shown: 33 ms after the last draw began.
+  // While the overlay is shown: 33 ms after the last draw began; none while the overlay is at
+  // rest (see overlayAtRest).
   int64_t NextDirtyTime() override;
   // Listens for the engine's published frames on the context's wake signal.
   void OnAttached() override;
@@ -83,6 +84,11 @@ private:
   float fftWork[2 * SpectrumSize] = {}; // the transform's real parts, then its imaginary parts
   float samples[SpectrumSize] = {};
   float peaks[SpectrumBands] = {};
+  // The engine's processing state as the last overlay read it, and whether that overlay was at
+  // rest: drawn with no instance processing, its own tap stale, no level and every bar at its
+  // dot. Then nothing but a new processing state can change what the overlay draws.
+  uint64_t processingAtOverlay = 0;
+  bool overlayAtRest = false;
   std::unique_ptr<uint8_t[]> image;     // OledImageSize^2 RGBA texels, rows from the top
   uint8_t filledPixels[128 * 128] = {}; // the `unpacked` and brightness that `image` shows
   uint8_t filledBrightness = 0;

@@ -61,6 +61,7 @@ Zib::Zib(const iplug::InstanceInfo& info)
 }
 
 Zib::~Zib() {
+  SetActive(false); // a host that destroys an active instance skipped its deactivation
   engine->RemoveAudioTap(&tap);
   engine.reset();
 }
@@ -73,6 +74,13 @@ void Zib::OnReset() {
   releaseCoeff = static_cast<float>(std::exp(-1.0 / (fs * zib::ReleaseSeconds)));
   envelope = 0.0f;
   tap.sampleRate.exchange(static_cast<float>(fs));
+}
+
+void Zib::OnActivate(bool active) {
+  if (active)
+    engine->AddProcessingInstance();
+  else
+    engine->RemoveProcessingInstance();
 }
 
 void Zib::ProcessBlock(double** inputs, double** outputs, int nFrames) {

@@ -32,6 +32,9 @@ public:
   void ProcessBlock(float** inputs, float** outputs, int nFrames) override;
   // Thread: audio or activation, never during a block.
   void OnReset() override;
+  // Thread: activation. Tells the engine how many instances may feed taps, so that editors
+  // know when no tap can change.
+  void OnActivate(bool active) override;
 
   const std::shared_ptr<zib::Engine>& GetEngine() const { return engine; }
   zib::AudioTap& GetTap() { return tap; }

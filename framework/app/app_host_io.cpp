@@ -175,10 +175,12 @@ bool IPlugAPPHost::TryAudioApi(int apiValue, std::string& reason) {
     sampleRate = rt->getStreamSampleRate();
     plug->SetChannelConnections(nInputs, nOutputs);
     plug->Reset(sampleRate);
+    plug->SetActive(true); // the stream's first callback may come before startStream returns
     rt->startStream();
     audio = std::move(rt);
     return true;
   } catch (const RtAudioError& e) {
+    plug->SetActive(false);
     reason = e.getMessage();
     if (reason.empty())
       reason = "cannot open a stream";
@@ -198,6 +200,7 @@ void IPlugAPPHost::StopAudio() {
     // The stream is going away either way.
   }
   audio.reset();
+  plug->SetActive(false); // the stream is closed: no callback runs any more
 }
 
 int IPlugAPPHost::AudioCallback(void* output, void* input, unsigned int nFrames, double, unsigned int,

@@ -75,6 +75,7 @@ bool IPlugCLAP::Activate(const clap_plugin* p, double sampleRate, uint32_t minFr
   if (!(sampleRate > 0) || !std::isfinite(sampleRate) || maxFrames < 1 || minFrames > maxFrames)
     return false;
   self->Reset(sampleRate);
+  self->SetActive(true); // before the stage lets the audio thread in
   self->stage.store(Stage::Active);
   return true;
 }
@@ -84,7 +85,8 @@ void IPlugCLAP::Deactivate(const clap_plugin* p) {
   if (!self)
     return;
   Stage expected = Stage::Active;
-  self->stage.compare_exchange_strong(expected, Stage::Initialized);
+  if (self->stage.compare_exchange_strong(expected, Stage::Initialized))
+    self->SetActive(false);
 }
 
 bool IPlugCLAP::StartProcessing(const clap_plugin* p) {

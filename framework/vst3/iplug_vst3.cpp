@@ -145,11 +145,13 @@ tresult IPlugVST3::setActive(TBool state) {
   // deactivate and activate again without calling it in between.
   if (!state) {
     active.store(false);
+    SetActive(false);
     return kResultOk;
   }
   if (!active.load()) {
     Reset(GetSampleRate()); // the rate from setupProcessing; OnReset clears the measurement
-    active.store(true);     // after the reset, which the audio thread then sees done
+    SetActive(true);
+    active.store(true); // after the reset, which the audio thread then sees done
   }
   return kResultOk;
 }

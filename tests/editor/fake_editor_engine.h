@@ -44,6 +44,7 @@ public:
   int32_t FrameCounter() const override { return frameCounter; }
   int32_t ShownSkin() const override { return shownSkin; }
   int32_t SensitivityMirror() const override { return sensitivity; }
+  uint64_t ProcessingState() const override { return processingState; }
   void AddFrameListener(platform::WakeSignal* signal) override { listeners.push_back(signal); }
   void RemoveFrameListener(platform::WakeSignal* signal) override {
     const auto at = std::find(listeners.begin(), listeners.end(), signal);
@@ -58,6 +59,18 @@ public:
   void PublishFrame() {
     recorded.snapshot.frameNumber = frameCounter + 1;
     frameCounter = recorded.snapshot.frameNumber;
+    for (platform::WakeSignal* signal : listeners)
+      signal->Notify();
+  }
+  // What the formats do when the host lets an instance process blocks and stops letting it:
+  // the engine's count and start count move, and its listeners wake.
+  void StartProcessing() {
+    processingState += (uint64_t{1} << 32) + 1;
+    for (platform::WakeSignal* signal : listeners)
+      signal->Notify();
+  }
+  void StopProcessing() {
+    processingState -= 1;
     for (platform::WakeSignal* signal : listeners)
       signal->Notify();
   }
@@ -79,6 +92,7 @@ private:
   int32_t frameCounter = 0;
   int32_t shownSkin = 0;
   int32_t sensitivity = 1;
+  uint64_t processingState = 0;
 };
 
 } // namespace zib::test

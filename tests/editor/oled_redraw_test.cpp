@@ -4,12 +4,15 @@
 // drawn whole from scratch; a frame that changes nothing repaints nothing.
 #include <gtest/gtest.h>
 
-
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <vector>
 
+#include "engine/steady_clock.h"
 #include "fake_editor_engine.h"
 #include "framework/igraphics/editor_delegate.h"
 #include "framework/igraphics/igraphics.h"
@@ -17,6 +20,7 @@
 #include "plugin/editor_layout.h"
 #include "plugin/meter_overlay.h"
 #include "plugin/oled_control.h"
+#include "plugin/spectrum.h"
 #include "tests/support/test_os.h"
 
 namespace {
@@ -25,19 +29,17 @@ using namespace iplug::igraphics;
 using zib::DisplaySnapshot;
 using zib::OledControl;
 
-// Steps 3 to 6 of the display's draw written out as they read, for a tap that gives no
-// spectrum (so every band, and with them the falling peaks, stays 0).
-std::vector<uint8_t> LiteralTexels(const DisplaySnapshot& s, float peakLevel, int sensitivity) {
+// Steps 3 to 6 of the display's draw written out as they read, the overlay drawn with `bands`
+// and moving `peaks` on as a draw does.
+std::vector<uint8_t> LiteralTexels(const DisplaySnapshot& s, const float* bands, float* peaks, float peakLevel,
+                                   int sensitivity) {
   uint8_t unpacked[128 * 128];
   for (int y = 0; y < 128; ++y)
     for (int x = 0; x < 128; ++x)
       unpacked[y * 128 + x] = (s.pixels[x + (y / 8) * 128] >> (y % 8)) & 1;
-  if (s.overlayRow >= 0) {
-    const float bands[zib::SpectrumBands] = {};
-    float peaks[zib::SpectrumBands] = {};
+  if (s.overlayRow >= 0)
     zib::DrawOverlayPixels(unpacked, s.overlayRow, bands, peaks,
                            zib::MeterCount(zib::MeterValue(peakLevel, sensitivity)));
-  }
   const float f = s.brightnessByte == 255 ? 1.0f : s.brightnessByte >= 127 ? 0.74f : 0.5f;
   const uint8_t lit[3] = {uint8_t(65 * f), uint8_t(146 * f), uint8_t(195 * f)};
   const uint8_t edge[3] = {uint8_t(float(lit[0]) * 0.55f), uint8_t(float(lit[1]) * 0.55f),
@@ -58,12 +60,19 @@ std::vector<uint8_t> LiteralTexels(const DisplaySnapshot& s, float peakLevel, in
   return image;
 }
 
+// The same for a tap that gives no spectrum (so every band, and with them the falling peaks,
+// stays 0).
+std::vector<uint8_t> LiteralTexels(const DisplaySnapshot& s, float peakLevel, int sensitivity) {
+  const float bands[zib::SpectrumBands] = {};
+  float peaks[zib::SpectrumBands] = {};
+  return LiteralTexels(s, bands, peaks, peakLevel, sensitivity);
+}
+
 struct DisplayUnderTest {
-  explicit DisplayUnderTest(std::shared_ptr<zib::EditorEngine> engine, float scale) {
+  DisplayUnderTest(std::shared_ptr<zib::EditorEngine> engine, float scale, zib::AudioTap* tap = nullptr) {
     g = delegate.OpenEditor();
     g->Resize(scale);
-    oled = static_cast<OledControl*>(
-        g->AttachControl(new OledControl(zib::DisplayRect, std::move(engine), nullptr)));
+    oled = static_cast<OledControl*>(g->AttachControl(new OledControl(zib::DisplayRect, std::move(engine), tap)));
   }
   bool Paint() {
     painted.clear();
@@ -76,6 +85,18 @@ struct DisplayUnderTest {
 };
 
 bool Signalled(zib::platform::WakeSignal& s) { return zib::test::WaitForHandle(s.Handle(), 0); }
+
+// How many screen pixels of the display differ between two contexts of the same scale.
+int DifferingDisplayPixels(IGraphics& a, IGraphics& b, float scale) {
+  const PixelRect area{static_cast<int>(zib::DisplayRect.L * scale), static_cast<int>(zib::DisplayRect.T * scale),
+                       static_cast<int>(zib::DisplayRect.W() * scale) + 2,
+                       static_cast<int>(zib::DisplayRect.H() * scale) + 2};
+  int differing = 0;
+  for (int y = area.y; y < area.y + area.h; ++y)
+    for (int x = area.x; x < area.x + area.w; ++x)
+      differing += a.GetPixel(x, y) != b.GetPixel(x, y);
+  return differing;
+}
 
 class OledRedrawTest : public ::testing::Test {
 protected:
@@ -115,15 +136,7 @@ TEST_F(OledRedrawTest, PartialRepaintsShowWhatAWholeDrawShowsAtEverySize) {
           << "texels after step " << step;
       DisplayUnderTest whole(engine, scale);
       ASSERT_TRUE(whole.Paint());
-      const PixelRect area{static_cast<int>(zib::DisplayRect.L * scale),
-                           static_cast<int>(zib::DisplayRect.T * scale),
-                           static_cast<int>(zib::DisplayRect.W() * scale) + 2,
-                           static_cast<int>(zib::DisplayRect.H() * scale) + 2};
-      int differing = 0;
-      for (int y = area.y; y < area.y + area.h; ++y)
-        for (int x = area.x; x < area.x + area.w; ++x)
-          differing += shown.g->GetPixel(x, y) != whole.g->GetPixel(x, y);
-      ASSERT_EQ(differing, 0) << "screen pixels after step " << step;
+      ASSERT_EQ(DifferingDisplayPixels(*shown.g, *whole.g, scale), 0) << "screen pixels after step " << step;
     }
   }
 }
@@ -160,7 +173,8 @@ TEST_F(OledRedrawTest, AFrameThatChangesNothingRepaintsNothingAndOneRowRepaintsI
   EXPECT_LE(shown.painted[0].h, static_cast<int>(rowHeight) + 4);
 
   // With the overlay at rest (no spectrum, the level steady) a due refresh draws, and changes
-  // nothing either.
+  // nothing either. An instance may process blocks, so the refresh stays due.
+  engine->StartProcessing();
   engine->recorded.snapshot.overlayRow = 19;
   engine->PublishFrame();
   ASSERT_TRUE(shown.Paint());
@@ -173,6 +187,119 @@ TEST_F(OledRedrawTest, AFrameThatChangesNothingRepaintsNothingAndOneRowRepaintsI
   wake.Clear();
   engine->PublishFrame();
   EXPECT_FALSE(Signalled(wake));
+}
+
+// Only a block makes a tap fresh, and blocks run only while an instance may process. With none
+// allowed to, the own tap stale, no level and every bar at its dot, the overlay schedules no
+// refresh, and every draw from then on shows what the last one showed. Until then (a tap just
+// gone stale, bars still falling, a level from another instance) and from the next start on,
+// it refreshes as before.
+TEST_F(OledRedrawTest, TheOverlayAtRestWaitsForAnInstanceToProcessAndShowsWhatItsRefreshWould) {
+  zib::AudioTap tap; // as a block of two sines would leave it
+  for (uint32_t i = 0; i < uint32_t(zib::AudioTap::RingSize); ++i)
+    tap.ring[i].store(0.5f * std::sin(0.07f * float(i)) + 0.3f * std::sin(0.9f * float(i)), std::memory_order_relaxed);
+  tap.writeIndex.store(zib::AudioTap::RingSize + 100);
+  tap.sampleRate.store(48000.0f);
+  float samples[zib::SpectrumSize], work[2 * zib::SpectrumSize], freshBands[zib::SpectrumBands];
+  for (int i = 0; i < zib::SpectrumSize; ++i)
+    samples[i] = tap.ring[(zib::AudioTap::RingSize + 100 - zib::SpectrumSize + i) % zib::AudioTap::RingSize].load();
+  zib::ComputeSpectrum(work, samples, 48000.0f, freshBands);
+  const float noBands[zib::SpectrumBands] = {};
+
+  DisplaySnapshot& s = engine->recorded.snapshot;
+  s.pixels[300] = 0x5a;
+  s.pixels[1000] = 0xff;
+  s.overlayRow = 19;
+  DisplayUnderTest shown(engine, 1.0f, &tap);
+  zib::platform::WakeSignal& wake = shown.g->GetWakeSignal();
+  float peaks[zib::SpectrumBands] = {}; // the literal algorithm's
+  // One draw of the same frame (a frame makes the control dirty at once), checked texel for
+  // texel; returns whether it sent anything to the screen.
+  const auto draw = [&](bool ownTapFresh) {
+    if (ownTapFresh)
+      tap.time.store(zib::SteadyNanoseconds()); // a block has just ended
+    engine->PublishFrame();
+    const bool painted = shown.Paint();
+    EXPECT_EQ(0, std::memcmp(shown.oled->GetImage(),
+                             LiteralTexels(s, ownTapFresh ? freshBands : noBands, peaks, engine->recorded.peakLevel,
+                                           engine->SensitivityMirror())
+                                 .data(),
+                             512 * 512 * 4));
+    return painted;
+  };
+
+  // Playing: an instance processes, its tap is fresh, the bars rise.
+  engine->StartProcessing();
+  engine->recorded.peakLevel = 0.1f;
+  engine->recorded.anyFresh = true;
+  draw(true);
+  ASSERT_GT(*std::max_element(std::begin(peaks), std::end(peaks)), 0.5f) << "the bars have a way to fall";
+  EXPECT_NE(shown.oled->NextDirtyTime(), IControl::NoDeadline);
+  // The host stops the instance: the editor wakes, but the tap is fresh for a while yet.
+  wake.Clear();
+  engine->StopProcessing();
+  EXPECT_TRUE(Signalled(wake));
+  draw(true);
+  EXPECT_NE(shown.oled->NextDirtyTime(), IControl::NoDeadline) << "the own tap is still fresh";
+
+  // The tap goes stale (300 ms after its last block), and no other tap is fresh: the bars fall
+  // one step per refresh, which stays due until they reach their dots.
+  tap.time.store(zib::SteadyNanoseconds() - zib::SpectrumFreshNs);
+  engine->recorded.peakLevel = 0.0f;
+  engine->recorded.anyFresh = false;
+  int falls = 0;
+  while (*std::max_element(std::begin(peaks), std::end(peaks)) > 0.0f && falls < 40) {
+    EXPECT_NE(shown.oled->NextDirtyTime(), IControl::NoDeadline) << "before fall " << falls;
+    draw(false);
+    ++falls;
+  }
+  EXPECT_GE(falls, 9) << "from above 0.5 the bars fall for at least nine draws";
+  EXPECT_LE(falls, 17) << "and reach their dots by the seventeenth";
+  EXPECT_EQ(shown.oled->NextDirtyTime(), IControl::NoDeadline) << "at rest";
+  // At rest every draw gives the same pixels: nothing is sent, the texels stay the literal
+  // algorithm's, and the screen is what a display drawn whole shows. A new sensitivity changes
+  // nothing of an empty meter.
+  for (int i = 0; i < 4; ++i) {
+    if (i == 2)
+      engine->SetSensitivity(2);
+    EXPECT_FALSE(draw(false)) << "draw " << i << " at rest";
+    EXPECT_EQ(shown.oled->NextDirtyTime(), IControl::NoDeadline);
+  }
+  {
+    DisplayUnderTest whole(engine, 1.0f, &tap);
+    ASSERT_TRUE(whole.Paint());
+    EXPECT_EQ(DifferingDisplayPixels(*shown.g, *whole.g, 1.0f), 0);
+  }
+  // Another instance's tap still fresh for the engine: its level shows, and keeps the refresh.
+  engine->recorded.peakLevel = 0.1f;
+  engine->recorded.anyFresh = true;
+  EXPECT_TRUE(draw(false));
+  EXPECT_NE(shown.oled->NextDirtyTime(), IControl::NoDeadline);
+  engine->recorded.peakLevel = 0.0f;
+  engine->recorded.anyFresh = false;
+  EXPECT_TRUE(draw(false)) << "the meter empties";
+  EXPECT_EQ(shown.oled->NextDirtyTime(), IControl::NoDeadline);
+
+  // An instance started and stopped again since the last draw: a block may have run, so the
+  // refresh is due; the draw finds nothing new and rests again.
+  wake.Clear();
+  engine->StartProcessing();
+  engine->StopProcessing();
+  EXPECT_TRUE(Signalled(wake));
+  EXPECT_NE(shown.oled->NextDirtyTime(), IControl::NoDeadline);
+  EXPECT_FALSE(draw(false));
+  EXPECT_EQ(shown.oled->NextDirtyTime(), IControl::NoDeadline);
+
+  // A start wakes the editor and brings the refresh back before any block; the first block's
+  // fresh tap then shows.
+  wake.Clear();
+  engine->StartProcessing();
+  EXPECT_TRUE(Signalled(wake));
+  EXPECT_NE(shown.oled->NextDirtyTime(), IControl::NoDeadline);
+  EXPECT_FALSE(draw(false)) << "no block yet";
+  EXPECT_NE(shown.oled->NextDirtyTime(), IControl::NoDeadline);
+  EXPECT_TRUE(draw(true)) << "the bars rise";
+  EXPECT_NE(shown.oled->NextDirtyTime(), IControl::NoDeadline);
 }
 
 } // namespace

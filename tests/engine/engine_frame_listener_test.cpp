@@ -1,5 +1,5 @@
-// The editors' wake-ups: a registered signal is notified by every published frame and by button
-// changes, and never again once removed.
+// The editors' wake-ups: a registered signal is notified by every published frame, by button
+// changes and by instances that start or stop processing, and never again once removed.
 #include "engine_fixture.h"
 #include "platform/wake_signal.h"
 #include "tests/support/test_os.h"
@@ -50,6 +50,22 @@ TEST_F(EngineTest, ListenersWakeForEveryPublishedFrameAndForButtons) {
   EXPECT_TRUE(Notified(kept, 0));
   engine.SetButton(0, false);
   engine.SetMenu(false);
+
+  // So do instances that start or stop being allowed to process: the count and the starts move.
+  const uint64_t idle = engine.ProcessingState();
+  EXPECT_EQ(zib::ProcessingInstances(idle), 0u);
+  kept.Clear();
+  engine.AddProcessingInstance();
+  EXPECT_TRUE(Notified(kept, 0));
+  engine.AddProcessingInstance();
+  EXPECT_EQ(zib::ProcessingInstances(engine.ProcessingState()), 2u);
+  kept.Clear();
+  engine.RemoveProcessingInstance();
+  EXPECT_TRUE(Notified(kept, 0));
+  engine.RemoveProcessingInstance();
+  const uint64_t after = engine.ProcessingState();
+  EXPECT_EQ(zib::ProcessingInstances(after), 0u);
+  EXPECT_NE(after, idle) << "two starts since: a reader that saw none active knows";
 
   // Once removed a signal is never touched again (its owner may be gone): after the next
   // publication reached the kept one, the removed one is still quiet.

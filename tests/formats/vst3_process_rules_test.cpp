@@ -104,34 +104,38 @@ protected:
 };
 
 TEST_F(Vst3ProcessRules, AudioIsProcessedOnlyWhileActiveAndProcessingInAnyOrder) {
+  // counted: the engine counts the instance as one that may process (editors rely on no
+  // block running otherwise).
   struct Step {
     const char* what;
     std::function<void()> call;
     bool processes;
+    bool counted;
   };
   const Step steps[] = {
-      {"created only", [] {}, false},
-      {"initialised and set up", [&] { ASSERT_TRUE(component->initialize(nullptr) == kResultOk && SetUpProcessing(kSample32)); }, false},
-      {"active", [&] { component->setActive(1); }, false},
-      {"active, then processing", [&] { processor->setProcessing(1); }, true},
-      {"processing stopped", [&] { processor->setProcessing(0); }, false},
-      {"processing again", [&] { processor->setProcessing(1); }, true},
-      {"deactivated without stopping processing", [&] { component->setActive(0); }, false},
-      {"activated again without setProcessing", [&] { component->setActive(1); }, true},
+      {"created only", [] {}, false, false},
+      {"initialised and set up", [&] { ASSERT_TRUE(component->initialize(nullptr) == kResultOk && SetUpProcessing(kSample32)); }, false, false},
+      {"active", [&] { component->setActive(1); }, false, true},
+      {"active, then processing", [&] { processor->setProcessing(1); }, true, true},
+      {"processing stopped", [&] { processor->setProcessing(0); }, false, true},
+      {"processing again", [&] { processor->setProcessing(1); }, true, true},
+      {"deactivated without stopping processing", [&] { component->setActive(0); }, false, false},
+      {"activated again without setProcessing", [&] { component->setActive(1); }, true, true},
       {"stopped and deactivated", [&] {
          processor->setProcessing(0);
          component->setActive(0);
-       }, false},
-      {"processing before activation", [&] { processor->setProcessing(1); }, false},
-      {"then activated", [&] { component->setActive(1); }, true},
-      {"terminated", [&] { component->terminate(); }, false},
+       }, false, false},
+      {"processing before activation", [&] { processor->setProcessing(1); }, false, false},
+      {"then activated", [&] { component->setActive(1); }, true, true},
+      {"activated twice", [&] { component->setActive(1); }, true, true},
+      {"terminated", [&] { component->terminate(); }, false, false},
       {"initialised and active again",
        [&] {
          ASSERT_TRUE(component->initialize(nullptr) == kResultOk && SetUpProcessing(kSample32));
          component->setActive(1);
        },
-       false},
-      {"and processing", [&] { processor->setProcessing(1); }, true},
+       false, true},
+      {"and processing", [&] { processor->setProcessing(1); }, true, true},
   };
   ParameterInfo bypass;
   ASSERT_EQ(controller->getParameterInfo(0, bypass), kResultOk);
@@ -139,6 +143,7 @@ TEST_F(Vst3ProcessRules, AudioIsProcessedOnlyWhileActiveAndProcessingInAnyOrder)
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
     step.call();
+    EXPECT_EQ(zib::ProcessingInstances(zib->GetEngine()->ProcessingState()), step.counted ? 1u : 0u);
     const BlockResult block = Run<float>(2);
     if (step.processes) {
       EXPECT_EQ(block.result, kResultOk);
@@ -155,6 +160,21 @@ TEST_F(Vst3ProcessRules, AudioIsProcessedOnlyWhileActiveAndProcessingInAnyOrder)
     EXPECT_EQ(Flush(&bypassOff), kResultOk);
     EXPECT_EQ(controller->getParamNormalized(bypass.id), 0.0);
   }
+}
+
+TEST_F(Vst3ProcessRules, AnInstanceReleasedWhileActiveIsNoLongerCounted) {
+  ASSERT_TRUE(Start(kSample32));
+  const std::shared_ptr<zib::Engine> engine = zib->GetEngine();
+  Zib* other = new Zib(iplug::InstanceInfo{});
+  ASSERT_EQ(other->GetEngine(), engine);
+  IComponent* otherComponent = other;
+  ProcessSetup setup{kRealtime, kSample64, Frames, 44100};
+  ASSERT_EQ(otherComponent->initialize(nullptr), kResultOk);
+  ASSERT_EQ(static_cast<IAudioProcessor*>(other)->setupProcessing(setup), kResultOk);
+  ASSERT_EQ(otherComponent->setActive(1), kResultOk);
+  EXPECT_EQ(zib::ProcessingInstances(engine->ProcessingState()), 2u);
+  EXPECT_EQ(otherComponent->release(), 0u); // without setActive(0) or terminate
+  EXPECT_EQ(zib::ProcessingInstances(engine->ProcessingState()), 1u);
 }
 
 TEST_F(Vst3ProcessRules, BypassedBlocksPassAudioThroughAndLeaveTheTapAlone) {

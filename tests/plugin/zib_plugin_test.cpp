@@ -272,3 +272,26 @@ TEST(CreatePluginTest, AFailingConstructionPropagatesAndLeavesTheLockFree) {
   ASSERT_TRUE(iplug::ModuleCreationLock().try_lock()) << "the lock is left after creating";
   iplug::ModuleCreationLock().unlock();
 }
+
+TEST_F(ZibTest, AnActiveInstanceIsCountedInTheSharedEngineUntilItStopsOrGoesAway) {
+  const std::shared_ptr<zib::Engine> engine = plug->GetEngine();
+  const auto count = [&] { return zib::ProcessingInstances(engine->ProcessingState()); };
+  ASSERT_EQ(count(), 0u);
+  plug->SetActive(true);
+  EXPECT_EQ(count(), 1u);
+  const uint64_t once = engine->ProcessingState();
+  plug->SetActive(true); // the same state again changes nothing
+  EXPECT_EQ(engine->ProcessingState(), once);
+  {
+    std::unique_ptr<Zib> other(static_cast<Zib*>(CreatePlugin(nullptr)));
+    ASSERT_EQ(other->GetEngine(), engine);
+    other->SetActive(true);
+    EXPECT_EQ(count(), 2u);
+  } // destroyed while active
+  EXPECT_EQ(count(), 1u);
+  plug->SetActive(false);
+  EXPECT_EQ(count(), 0u);
+  plug->SetActive(false);
+  EXPECT_EQ(count(), 0u);
+  EXPECT_NE(engine->ProcessingState(), once) << "a start since";
+}
