@@ -56,9 +56,9 @@ void IPlugProcessor::Reset(double rate) {
 }
 
 void IPlugProcessor::SetActive(bool nowActive) {
-  if (nowActive == active)
+  if (nowActive == activated)
     return;
-  active = nowActive;
+  activated = nowActive;
   OnActivate(nowActive);
 }
 

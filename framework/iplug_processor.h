@@ -70,7 +70,7 @@ public:
   // Thread: activation. Called before the first block the host may run and after its last one;
   // a change calls OnActivate, a repeated state nothing.
   void SetActive(bool active);
-  bool IsActive() const { return active; }
+  bool IsActive() const { return activated; }
   // Sets the connections and runs ProcessBlock on the host's own buffers.
   void ProcessDouble(double** inputs, int nInputs, double** outputs, int nOutputs, int nFrames);
   // Sets the connections and runs the 32-bit ProcessBlock on the host's own buffers; inputs
@@ -86,7 +86,7 @@ private:
   int connectedOutputs = 0;
   double sampleRate = 44100.0;
   TransportState transport;
-  bool active = false; // activation thread only
+  bool activated = false; // activation thread only
   // 2 * MaxChannels slices of FloatBridgeFrames: inputs first, then outputs.
   std::unique_ptr<double[]> floatBridge;
 };
