@@ -48,14 +48,47 @@ work="$cache/work-$key"
 mkdir -p "$work/apt/lists/partial" "$work/apt/cache/archives/partial" "$prefix"
 echo "Building the Windows libraries into $prefix" >&2
 
-# apt sees our deb-src list for these calls alone; the system's sources stay as they are.
-cat >"$work/apt/zib.sources" <<SRC
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: bookworm
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-SRC
+# apt sees our deb-src list for these calls alone; the system's sources stay as they are. The
+# archive and its keyring are the ones the system's own bookworm list names, so this script
+# fetches from wherever the machine is set up to fetch.
+system_archive() {
+  local file
+  for file in /etc/apt/sources.list.d/*.sources; do
+    [ -f "$file" ] || continue
+    # deb822 stanzas: the first that carries the bookworm suite.
+    awk 'BEGIN { RS = ""; FS = "\n" }
+         {
+           uris = ""; suites = ""; key = ""
+           for (i = 1; i <= NF; i++) {
+             if ($i ~ /^URIs:/) { uris = $i; sub(/^URIs:[ \t]*/, "", uris); split(uris, u, /[ \t]+/); uris = u[1] }
+             if ($i ~ /^Suites:/) suites = " " substr($i, 8) " "
+             if ($i ~ /^Signed-By:/) { key = $i; sub(/^Signed-By:[ \t]*/, "", key) }
+           }
+           if (uris != "" && suites ~ /[ \t]bookworm[ \t]/) { print uris; print key; found = 1; exit }
+         }
+         END { exit !found }' "$file" && return 0
+  done
+  return 1
+}
+archive=()
+mapfile -t archive < <(system_archive)
+if [ -z "${archive[0]:-}" ] && [ -f /etc/apt/sources.list ]; then
+  # One-line format: "deb [signed-by=KEY] URI bookworm main".
+  line="$(grep -E '^deb[[:space:]].*[[:space:]]bookworm[[:space:]]' /etc/apt/sources.list | head -1)"
+  archive=("$(awk '{ for (i = 2; i <= NF; i++) if ($i !~ /^\[/ && $i !~ /\]$/) { print $i; exit } }' <<<"$line")"
+    "$(sed -n 's/.*signed-by=\([^] ]*\).*/\1/p' <<<"$line")")
+fi
+if [ -z "${archive[0]:-}" ]; then
+  echo "No bookworm archive in the system's apt sources to fetch the library sources from" >&2
+  exit 1
+fi
+{
+  echo "Types: deb-src"
+  echo "URIs: ${archive[0]}"
+  echo "Suites: bookworm"
+  echo "Components: main"
+  echo "Signed-By: ${archive[1]:-/usr/share/keyrings/debian-archive-keyring.gpg}"
+} >"$work/apt/zib.sources"
 apt_options=(-o "Dir::Etc::sourcelist=$work/apt/zib.sources" -o Dir::Etc::sourceparts=-
   -o "Dir::State::Lists=$work/apt/lists" -o "Dir::Cache=$work/apt/cache"
   -o APT::Sandbox::User="$(id -un)")
