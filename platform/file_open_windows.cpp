@@ -18,8 +18,6 @@ void* OpenWindowsFile(const std::filesystem::path& path, WindowsOpen how) {
   DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
   DWORD disposition = OPEN_EXISTING;
   DWORD flags = FILE_ATTRIBUTE_NORMAL;
-  if (how == WindowsOpen::ReadNoLink)
-    flags |= FILE_FLAG_OPEN_REPARSE_POINT;
   if (how == WindowsOpen::Fresh) {
     // DeleteFileW removes a link itself, never what it leads to; a folder stays and fails below.
     DeleteFileW(path.c_str());

@@ -10,9 +10,8 @@
 namespace zib::platform {
 
 enum class WindowsOpen {
-  Read,     // an existing file, read only, others may read, write and rename over it
-  ReadNoLink, // as Read; a reparse point at the path is refused
-  Fresh,    // a new file of our own making: whatever file or link stood there is removed first
+  Read,  // an existing file, read only, others may read, write and rename over it
+  Fresh, // a new file of our own making: whatever file or link stood there is removed first
 };
 
 // A HANDLE (as void*, so callers need no windows.h) of a regular disk file, or nullptr.

@@ -17,7 +17,8 @@ bool ReplaceFile(const std::filesystem::path& target, const std::filesystem::pat
   if (!CloseHandle(file) || !written)
     return false;
   // The rename replaces the old file in one step; write-through returns only once it is on disk.
-  return MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  return MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) !=
+         0;
 }
 
 bool WriteWholeFile(const std::filesystem::path& path, std::string_view bytes) {

@@ -17,7 +17,8 @@ std::filesystem::path FinalLinkTarget(const std::filesystem::path& path) {
   if (file == INVALID_HANDLE_VALUE)
     return {}; // a dangling link or a loop: nothing is written through it
   wchar_t buffer[MAX_PATH * 4];
-  const DWORD length = GetFinalPathNameByHandleW(file, buffer, static_cast<DWORD>(std::size(buffer)), VOLUME_NAME_DOS);
+  const DWORD length =
+      GetFinalPathNameByHandleW(file, buffer, static_cast<DWORD>(std::size(buffer)), VOLUME_NAME_DOS);
   CloseHandle(file);
   if (length == 0 || length >= std::size(buffer))
     return {};

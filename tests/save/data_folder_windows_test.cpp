@@ -30,7 +30,8 @@ TEST(SavePath, FollowsAppDataElseTheTemporaryFolder) {
   const std::filesystem::path temporary = SystemTemporaryFolder();
   const Case cases[] = {
       {"APPDATA", "C:\\Users\\x\\AppData\\Roaming", "C:\\Users\\x\\AppData\\Roaming"},
-      {"trailing separator is not doubled", "C:\\Users\\x\\AppData\\Roaming\\", "C:\\Users\\x\\AppData\\Roaming"},
+      {"trailing separator is not doubled", "C:\\Users\\x\\AppData\\Roaming\\",
+       "C:\\Users\\x\\AppData\\Roaming"},
       {"empty APPDATA: the temporary folder", "", temporary},
       {"no APPDATA: the temporary folder", std::nullopt, temporary},
       {"relative APPDATA: the temporary folder", "Roaming", temporary},
@@ -38,7 +39,8 @@ TEST(SavePath, FollowsAppDataElseTheTemporaryFolder) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ScopedEnv appData("APPDATA", c.appData);
-    EXPECT_EQ(zib::SavePath().lexically_normal(), (c.base / "Brimvale" / "Zib" / "zib-save.txt").lexically_normal());
+    EXPECT_EQ(zib::SavePath().lexically_normal(),
+              (c.base / "Brimvale" / "Zib" / "zib-save.txt").lexically_normal());
     EXPECT_EQ(zib::SavePath().wstring().find(L"\\\\", 2), std::wstring::npos) << zib::SavePath();
   }
 }

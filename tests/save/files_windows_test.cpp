@@ -41,8 +41,8 @@ TEST(Win32Files, PipesDevicesAndFoldersAreNotRead) {
   // A pipe server with an instance free: opening it as a file would connect and then wait for
   // the server to write.
   const std::wstring pipeName = L"\\\\.\\pipe\\zib-test-" + std::to_wstring(GetCurrentProcessId());
-  HANDLE pipe = CreateNamedPipeW(pipeName.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0,
-                                 nullptr);
+  HANDLE pipe = CreateNamedPipeW(pipeName.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096,
+                                 4096, 0, nullptr);
   ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
   for (const std::filesystem::path& path : {std::filesystem::path(pipeName), std::filesystem::path(L"NUL"),
                                             std::filesystem::path(L"\\\\.\\NUL"), home.Root()}) {
@@ -74,7 +74,8 @@ TEST(Win32Files, LinkAtTheLockPathIsRefusedAndKept) {
   zib::platform::ReleaseLockFile(handle);
   EXPECT_TRUE(std::filesystem::is_symlink(home.LockFile()));
   std::ifstream in(elsewhere);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "someone else's file");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
+            "someone else's file");
 }
 
 TEST(Win32Files, LinkAtTheTemporaryPathIsReplacedNotFollowed) {
@@ -90,14 +91,16 @@ TEST(Win32Files, LinkAtTheTemporaryPathIsReplacedNotFollowed) {
   EXPECT_FALSE(std::filesystem::is_symlink(home.SaveFile()));
   EXPECT_EQ(home.ReadSaveText(), zib::ComposeSaveText(values));
   std::ifstream in(elsewhere);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "someone else's file");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
+            "someone else's file");
 }
 
 // A file that is open cannot be replaced on Windows, whether its opener lets others delete it
 // (as the save file's own reader does) or not (an editor, a backup program): the write fails
 // and the file keeps its content whole; once the opener lets go, the next write goes through.
 TEST(Win32Files, ReplaceRefusedWhileTheFileIsOpenKeepsTheOldFile) {
-  for (DWORD share : {DWORD{FILE_SHARE_READ | FILE_SHARE_WRITE}, DWORD{FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE}}) {
+  for (DWORD share : {DWORD{FILE_SHARE_READ | FILE_SHARE_WRITE},
+                      DWORD{FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE}}) {
     SCOPED_TRACE(share);
     zib::test::TempHome home;
     PersistentValues old{};
@@ -123,8 +126,9 @@ TEST(Win32Files, LockIsAnUnsharedDeleteOnCloseHandle) {
   std::filesystem::create_directories(home.SaveFolder());
   zib::platform::LockFileHandle handle = zib::platform::TryLockFile(home.LockFile());
   ASSERT_TRUE(handle.Valid());
-  HANDLE other = CreateFileW(home.LockFile().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE other = CreateFileW(home.LockFile().c_str(), GENERIC_READ,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
   EXPECT_EQ(other, INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
   zib::platform::ReleaseLockFile(handle);

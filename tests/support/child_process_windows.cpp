@@ -116,7 +116,8 @@ std::string ChildProcess::ReadLine(int timeoutMs) {
 bool ChildProcess::WriteLine(const std::string& line) {
   const std::string text = line + "\n";
   DWORD written = 0;
-  return toChild != nullptr && WriteFile(toChild, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
+  return toChild != nullptr &&
+         WriteFile(toChild, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
          written == text.size();
 }
 

@@ -48,8 +48,8 @@ void TempHome::PointDataHome(const std::filesystem::path& folder) {
 
 // The file index takes the place of the inode: a rename brings a new one.
 std::string TempHome::SaveFileIdentity() const {
-  HANDLE file = CreateFileW(SaveFile().c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = CreateFileW(SaveFile().c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE)
     return "missing";
   BY_HANDLE_FILE_INFORMATION info{};

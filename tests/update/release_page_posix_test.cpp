@@ -21,8 +21,7 @@ TEST(OpenHttpsUrl, StartsXdgOpenDetachedWithTheAddressAsOneArgument) {
   const std::string address = Root() + "zib/1.2.0?a=1&b=$(reboot);`x` \xE7\x8C\xAB";
   OpenHttpsUrl(address);
   ASSERT_TRUE(programs.Ran("setsid"));
-  EXPECT_EQ(programs.Arguments("setsid"),
-            (std::vector<std::string>{"--fork", "--", "xdg-open", address}));
+  EXPECT_EQ(programs.Arguments("setsid"), (std::vector<std::string>{"--fork", "--", "xdg-open", address}));
   EXPECT_TRUE(NoChildLeft());
 }
 
@@ -30,9 +29,9 @@ TEST(OpenHttpsUrl, DropsEverythingButHttps) {
   StandInPrograms programs;
   programs.Add("setsid");
   programs.Add("xdg-open");
-  for (const char* address : {"http://brimvale.example/", "HTTPS://brimvale.example/", "https:/",
-                              "https:", "", "file:///etc/passwd", " https://brimvale.example/",
-                              "-https://brimvale.example/"})
+  for (const char* address :
+       {"http://brimvale.example/", "HTTPS://brimvale.example/", "https:/", "https:", "",
+        "file:///etc/passwd", " https://brimvale.example/", "-https://brimvale.example/"})
     OpenHttpsUrl(address);
   EXPECT_FALSE(programs.Ran("setsid"));
   EXPECT_FALSE(programs.Ran("xdg-open"));
@@ -74,8 +73,7 @@ TEST(OpenLocalFile, PassesAnAbsolutePathSoNoNameReadsAsAnOption) {
   OpenLocalFile("-shot \xE7\x8C\xAB.png");
   ASSERT_TRUE(programs.Ran("setsid"));
   const std::string expected = (std::filesystem::current_path() / "-shot \xE7\x8C\xAB.png").string();
-  EXPECT_EQ(programs.Arguments("setsid"),
-            (std::vector<std::string>{"--fork", "--", "xdg-open", expected}));
+  EXPECT_EQ(programs.Arguments("setsid"), (std::vector<std::string>{"--fork", "--", "xdg-open", expected}));
   EXPECT_TRUE(NoChildLeft());
 }
 

@@ -30,9 +30,9 @@ TEST(OpenHttpsUrl, NonAsciiAddressReachesTheHandlerAsTheSameCharacters) {
 // it is the only thing the handler ever saw.
 TEST(OpenHttpsUrl, DropsEverythingButHttps) {
   test::OpenerRecord opener;
-  for (const char* address : {"http://brimvale.example/", "HTTPS://brimvale.example/", "https:/", "https:", "",
-                              "file:///C:/windows/win.ini", " https://brimvale.example/",
-                              "-https://brimvale.example/"})
+  for (const char* address :
+       {"http://brimvale.example/", "HTTPS://brimvale.example/", "https:/", "https:", "",
+        "file:///C:/windows/win.ini", " https://brimvale.example/", "-https://brimvale.example/"})
     OpenHttpsUrl(address);
   OpenHttpsUrl(Root());
   ASSERT_TRUE(opener.Opened());

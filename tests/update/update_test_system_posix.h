@@ -44,8 +44,7 @@ public:
   explicit StandInPrograms(bool keepSystemPath = true) {
     const char* old = std::getenv("PATH");
     oldPath = old != nullptr ? old : "";
-    const std::string path =
-        folder.path.string() + (keepSystemPath && !oldPath.empty() ? ":" + oldPath : "");
+    const std::string path = folder.path.string() + (keepSystemPath && !oldPath.empty() ? ":" + oldPath : "");
     setenv("PATH", path.c_str(), 1);
   }
   ~StandInPrograms() { setenv("PATH", oldPath.c_str(), 1); }
@@ -56,13 +55,11 @@ public:
   void Add(const std::string& name) {
     const std::filesystem::path program = folder.path / name;
     const std::string record = (folder.path / (name + ".args")).string();
-    WriteWholeFile(program, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + record + ".tmp'\n/bin/mv '" +
-                                record + ".tmp' '" + record + "'\n");
+    WriteWholeFile(program, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + record + ".tmp'\n/bin/mv '" + record +
+                                ".tmp' '" + record + "'\n");
     chmod(program.c_str(), 0755);
   }
-  bool Ran(const std::string& name) const {
-    return std::filesystem::exists(folder.path / (name + ".args"));
-  }
+  bool Ran(const std::string& name) const { return std::filesystem::exists(folder.path / (name + ".args")); }
   std::vector<std::string> Arguments(const std::string& name) const {
     std::vector<std::string> args;
     std::istringstream record(ReadWholeFile(folder.path / (name + ".args")));

@@ -34,8 +34,8 @@ inline bool DefaultPathAcceptsAnyCertificate() {
 inline std::string UnixPath(const std::filesystem::path& path) {
   using Convert = char*(CDECL*)(const wchar_t*);
   HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
-  auto convert = reinterpret_cast<Convert>(
-      reinterpret_cast<void*>(GetProcAddress(kernel, "wine_get_unix_file_name")));
+  auto convert =
+      reinterpret_cast<Convert>(reinterpret_cast<void*>(GetProcAddress(kernel, "wine_get_unix_file_name")));
   if (convert == nullptr)
     throw std::runtime_error("the feed server runs under Wine only");
   char* unix = convert(std::filesystem::absolute(path).c_str());
@@ -84,7 +84,8 @@ private:
 // Sets the default value of a key under HKEY_CLASSES_ROOT.
 inline void SetClassesValue(const wchar_t* key, const std::wstring& value) {
   HKEY handle = nullptr;
-  if (RegCreateKeyExW(HKEY_CLASSES_ROOT, key, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &handle, nullptr) != ERROR_SUCCESS)
+  if (RegCreateKeyExW(HKEY_CLASSES_ROOT, key, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &handle, nullptr) !=
+      ERROR_SUCCESS)
     throw std::runtime_error("cannot register the opener's stand-in");
   RegSetValueExW(handle, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                  static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
@@ -100,8 +101,8 @@ public:
   static constexpr const char* FileExtension = ".zibtest";
 
   OpenerRecord() {
-    const std::wstring command = L"\"" + std::filesystem::path(ZIB_OPEN_RECORDER_PATH).make_preferred().wstring() +
-                                 L"\" \"%1\"";
+    const std::wstring command =
+        L"\"" + std::filesystem::path(ZIB_OPEN_RECORDER_PATH).make_preferred().wstring() + L"\" \"%1\"";
     SetClassesValue(L"https\\shell\\open\\command", command);
     SetClassesValue(L".zibtest", L"Zib.TestFile");
     SetClassesValue(L"Zib.TestFile\\shell\\open\\command", command);
@@ -112,7 +113,9 @@ public:
   OpenerRecord& operator=(const OpenerRecord&) = delete;
 
   // The shell starts the program and returns, so this waits for its record.
-  bool Opened() const { return WaitFor([&] { return std::filesystem::exists(record); }); }
+  bool Opened() const {
+    return WaitFor([&] { return std::filesystem::exists(record); });
+  }
   std::vector<std::string> Lines() const {
     std::vector<std::string> lines;
     std::istringstream text(ReadWholeFile(record));
