@@ -112,9 +112,11 @@ public:
   OpenerRecord(const OpenerRecord&) = delete;
   OpenerRecord& operator=(const OpenerRecord&) = delete;
 
-  // The shell starts the program and returns, so this waits for its record.
+  // The shell starts the program and returns, so this waits for its record. Right after the
+  // rename the mover's own handle may still be open, and a reader that does not share delete
+  // access is refused for that moment: the record counts once it reads.
   bool Opened() const {
-    return WaitFor([&] { return std::filesystem::exists(record); });
+    return WaitFor([&] { return !Lines().empty(); });
   }
   std::vector<std::string> Lines() const {
     std::vector<std::string> lines;
