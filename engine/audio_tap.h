@@ -10,9 +10,9 @@ namespace zib {
 struct AudioTap {
   static constexpr int RingSize = 4096;
 
-  std::atomic<float> level{0.0f};   // peak envelope, 1.0 = full scale
-  std::atomic<int64_t> time{0};     // steady clock ns at the end of the last block; 0 = none yet. Written last.
-  std::atomic<bool> live{true};     // transport not playing back, or recording
+  std::atomic<float> level{0.0f}; // peak envelope, 1.0 = full scale
+  std::atomic<int64_t> time{0};   // steady clock ns at the end of the last block; 0 = none yet. Written last.
+  std::atomic<bool> live{true};   // transport not playing back, or recording
   std::atomic<float> ring[RingSize] = {}; // mono mean per frame, relaxed
   std::atomic<uint32_t> writeIndex{0};
   std::atomic<float> sampleRate{48000.0f};

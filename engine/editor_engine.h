@@ -11,7 +11,9 @@ namespace zib {
 
 // The instances of the module that may process audio blocks now: the low 32 bits of the
 // engine's processing state (its high 32 bits count how often one started to).
-constexpr uint32_t ProcessingInstances(uint64_t processingState) { return static_cast<uint32_t>(processingState); }
+constexpr uint32_t ProcessingInstances(uint64_t processingState) {
+  return static_cast<uint32_t>(processingState);
+}
 
 class EditorEngine {
 public:
@@ -40,8 +42,8 @@ public:
   virtual uint64_t ProcessingState() const = 0;
 
   // An editor's UI loop that wants to wake when a frame is published, a button changes (which
-  // another editor of this engine shows too) or the processing state changes. The signal must stay alive until removed; a
-  // pointer added twice is notified twice and must be removed twice.
+  // another editor of this engine shows too) or the processing state changes. The signal must stay alive
+  // until removed; a pointer added twice is notified twice and must be removed twice.
   virtual void AddFrameListener(platform::WakeSignal* signal) = 0;
   virtual void RemoveFrameListener(platform::WakeSignal* signal) = 0;
 };

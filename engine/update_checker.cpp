@@ -16,10 +16,8 @@ UpdateCheckerSettings::UpdateCheckerSettings()
 UpdateChecker::UpdateChecker(std::filesystem::path path, std::string version)
     : UpdateChecker(std::move(path), std::move(version), UpdateCheckerSettings()) {}
 
-UpdateChecker::UpdateChecker(std::filesystem::path path, std::string version,
-                             UpdateCheckerSettings chosen)
-    : cachePath(std::move(path)), currentVersion(std::move(version)),
-      settings(std::move(chosen)) {
+UpdateChecker::UpdateChecker(std::filesystem::path path, std::string version, UpdateCheckerSettings chosen)
+    : cachePath(std::move(path)), currentVersion(std::move(version)), settings(std::move(chosen)) {
   // A newer version already on record is offered before any fetch.
   const UpdateCache cache = ReadUpdateCache(cachePath);
   Publish(cache.version, cache.url);
@@ -84,8 +82,8 @@ void UpdateChecker::Look(UpdateCache& cache) {
   WriteUpdateCache(cachePath, cache);
   std::string version;
   std::string url;
-  if (!FetchVersionFeedTraced(settings.feedUrl, currentVersion, &cancel, version, url,
-                              settings.testCaFile, settings.testCurlLibrary)
+  if (!FetchVersionFeedTraced(settings.feedUrl, currentVersion, &cancel, version, url, settings.testCaFile,
+                              settings.testCurlLibrary)
            .Succeeded())
     return;
   cache.lastCheck = Now();

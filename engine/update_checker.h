@@ -19,9 +19,9 @@ struct UpdateCache;
 // the feed at a local server, trust its certificate and steer the clock.
 struct UpdateCheckerSettings {
   UpdateCheckerSettings();
-  std::string feedUrl;          // VersionFeedUrl
-  int firstWaitMs;              // FirstLookDelayMs
-  int lookIntervalMs;           // LookIntervalMs
+  std::string feedUrl; // VersionFeedUrl
+  int firstWaitMs;     // FirstLookDelayMs
+  int lookIntervalMs;  // LookIntervalMs
   // Test hooks, empty in production: a CA file for the feed's certificate, a library loaded in
   // place of the build's libcurl, a wall clock in seconds, and a call on the update thread
   // after each look.
@@ -36,8 +36,7 @@ public:
   // Reads the cache, publishes what it holds and starts the update thread. Thread: the one
   // that creates the engine. Throws std::system_error when the thread cannot be started.
   UpdateChecker(std::filesystem::path cachePath, std::string currentVersion);
-  UpdateChecker(std::filesystem::path cachePath, std::string currentVersion,
-                UpdateCheckerSettings settings);
+  UpdateChecker(std::filesystem::path cachePath, std::string currentVersion, UpdateCheckerSettings settings);
   // Stops the thread: a wait ends at once, a fetch within about a second.
   ~UpdateChecker();
   UpdateChecker(const UpdateChecker&) = delete;

@@ -6,10 +6,10 @@
 
 namespace zib {
 
-inline constexpr int FirstLookDelayMs = 20000;           // after construction
-inline constexpr int LookIntervalMs = 1800000;           // between looks
-inline constexpr int32_t CheckIntervalSeconds = 86400;   // after a successful fetch
-inline constexpr int32_t AttemptIntervalSeconds = 3600;  // after any attempt
+inline constexpr int FirstLookDelayMs = 20000;          // after construction
+inline constexpr int LookIntervalMs = 1800000;          // between looks
+inline constexpr int32_t CheckIntervalSeconds = 86400;  // after a successful fetch
+inline constexpr int32_t AttemptIntervalSeconds = 3600; // after any attempt
 
 // The low 32 bits of a seconds count, as a signed value.
 inline int32_t CutToInt32(int64_t seconds) {

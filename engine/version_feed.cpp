@@ -113,7 +113,7 @@ FeedOutcome FetchVersionFeedTraced(const std::string& url, const std::string& cu
     // libcurl is loaded only now that a fetch is due; a library that cannot be loaded fails
     // the fetch like any other cause.
     CurlFunctions tested;
-    const CurlFunctions* api = testCurlLibrary.empty() ? BuildCurl()
+    const CurlFunctions* api = testCurlLibrary.empty()                     ? BuildCurl()
                                : LoadCurl(testCurlLibrary.c_str(), tested) ? &tested
                                                                            : nullptr;
     if (api == nullptr)
@@ -149,10 +149,8 @@ FeedOutcome FetchVersionFeedTraced(const std::string& url, const std::string& cu
 }
 
 bool FetchVersionFeed(const std::string& url, const std::string& currentVersion,
-                      const std::atomic<bool>* cancel, std::string& version,
-                      std::string& releaseUrl) {
-  return FetchVersionFeedTraced(url, currentVersion, cancel, version, releaseUrl, {})
-      .Succeeded();
+                      const std::atomic<bool>* cancel, std::string& version, std::string& releaseUrl) {
+  return FetchVersionFeedTraced(url, currentVersion, cancel, version, releaseUrl, {}).Succeeded();
 }
 
 } // namespace zib

@@ -18,8 +18,7 @@ inline constexpr size_t FeedBodyLimit = 16384;
 // The cancel flag, set on another thread, ends a transfer under way within about a second.
 // Throws nothing.
 bool FetchVersionFeed(const std::string& url, const std::string& currentVersion,
-                      const std::atomic<bool>* cancel, std::string& version,
-                      std::string& releaseUrl);
+                      const std::atomic<bool>* cancel, std::string& version, std::string& releaseUrl);
 
 // Why a request ended, for the tests and nothing else.
 struct FeedOutcome {

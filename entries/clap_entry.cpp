@@ -85,11 +85,11 @@ const void* ClapEntryGetFactory(const char* factoryId);
 
 extern "C" {
 
-ZIB_MODULE_EXPORT extern const clap_plugin_factory clap_factory = {
-    ClapFactoryGetPluginCount, ClapFactoryGetDescriptor, CreatePlugin};
+ZIB_MODULE_EXPORT extern const clap_plugin_factory clap_factory = {ClapFactoryGetPluginCount,
+                                                                   ClapFactoryGetDescriptor, CreatePlugin};
 
-ZIB_MODULE_EXPORT extern const clap_plugin_entry clap_entry = {
-    CLAP_VERSION, ClapEntryInit, ClapEntryDeinit, ClapEntryGetFactory};
+ZIB_MODULE_EXPORT extern const clap_plugin_entry clap_entry = {CLAP_VERSION, ClapEntryInit, ClapEntryDeinit,
+                                                               ClapEntryGetFactory};
 
 } // extern "C"
 

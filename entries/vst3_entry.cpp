@@ -112,9 +112,7 @@ ZIB_MODULE_EXPORT bool ExitDll() { return LeaveModule(); }
 
 #if !defined(_WIN32)
 // Linux hosts call these after loading and before unloading the module.
-ZIB_MODULE_EXPORT bool ModuleEntry(void* sharedLibraryHandle) {
-  return EnterModule(sharedLibraryHandle);
-}
+ZIB_MODULE_EXPORT bool ModuleEntry(void* sharedLibraryHandle) { return EnterModule(sharedLibraryHandle); }
 ZIB_MODULE_EXPORT bool ModuleExit() { return LeaveModule(); }
 #endif
 

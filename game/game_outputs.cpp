@@ -21,9 +21,12 @@ constexpr int32_t OverlayRowFinal = 29;
 
 int32_t scale_by_sensitivity(int level) {
   switch (settings.sensitivity) {
-  case 0: return static_cast<int32_t>(level * 0.25); // LOW
-  case 2: return static_cast<int32_t>(level * 3.0);  // HI
-  default: return level;                            // MED, and anything unknown
+  case 0:
+    return static_cast<int32_t>(level * 0.25); // LOW
+  case 2:
+    return static_cast<int32_t>(level * 3.0); // HI
+  default:
+    return level; // MED, and anything unknown
   }
 }
 

@@ -36,7 +36,7 @@ constexpr int DeathFrameCount = 12;
 // First-boot defaults, written in this order with first_boot last, so a save that holds the
 // marker also holds the rest.
 constexpr uint32_t DefaultMillenia = 20;
-constexpr uint32_t DefaultBrightness = 2; // HI
+constexpr uint32_t DefaultBrightness = 2;  // HI
 constexpr uint32_t DefaultSensitivity = 1; // MED
 constexpr uint32_t DefaultHardcore = 0;    // OFF
 
@@ -154,19 +154,45 @@ void death_animation() {
 
 void draw_screen() {
   switch (drawn_screen) {
-  case ScreenIntro: intro_screen(); break;
-  case ScreenMenu: menu_screen(); break;
-  case ScreenArcade: arcade_menu(); break;
-  case ScreenResetConfirm: reset_confirm_screen(); break;
-  case ScreenCredits: credits_screen(); break;
-  case ScreenNekoInvader: neko_invader(); break;
-  case ScreenFishyBlox: fishy_blox(); break;
-  case ScreenLongCat: long_cat(); break;
-  case ScreenIdle: idle_screen(); break;
-  case ScreenDeath: death_animation(); break;
-  case ScreenSettings: settings_screen(); break;
-  case ScreenStats: stats_screen(); break;
-  default: pet_view(); break; // the pet screen, and any value that names no screen
+  case ScreenIntro:
+    intro_screen();
+    break;
+  case ScreenMenu:
+    menu_screen();
+    break;
+  case ScreenArcade:
+    arcade_menu();
+    break;
+  case ScreenResetConfirm:
+    reset_confirm_screen();
+    break;
+  case ScreenCredits:
+    credits_screen();
+    break;
+  case ScreenNekoInvader:
+    neko_invader();
+    break;
+  case ScreenFishyBlox:
+    fishy_blox();
+    break;
+  case ScreenLongCat:
+    long_cat();
+    break;
+  case ScreenIdle:
+    idle_screen();
+    break;
+  case ScreenDeath:
+    death_animation();
+    break;
+  case ScreenSettings:
+    settings_screen();
+    break;
+  case ScreenStats:
+    stats_screen();
+    break;
+  default:
+    pet_view();
+    break; // the pet screen, and any value that names no screen
   }
 }
 

@@ -65,11 +65,21 @@ void menu_select() {
     positions.settings_pos = 0;
     current_screen = ScreenSettings;
     break;
-  case RowStats: current_screen = ScreenStats; break;
-  case RowArcade: current_screen = ScreenArcade; break;
-  case RowCredits: current_screen = ScreenCredits; break;
-  case RowUpdate: hardware->OpenUpdatePage(); break;
-  case RowExit: current_screen = ScreenPet; break;
+  case RowStats:
+    current_screen = ScreenStats;
+    break;
+  case RowArcade:
+    current_screen = ScreenArcade;
+    break;
+  case RowCredits:
+    current_screen = ScreenCredits;
+    break;
+  case RowUpdate:
+    hardware->OpenUpdatePage();
+    break;
+  case RowExit:
+    current_screen = ScreenPet;
+    break;
   }
 }
 
@@ -79,13 +89,19 @@ void menu_screen() {
   const int n = menu_rows(rows);
   clamp_menu_pos(n);
   switch (read_list_buttons()) {
-  case ListStep: positions.menu_pos = (positions.menu_pos + 1) % n; break;
-  case ListAct: menu_select(); break;
-  case ListNone: break;
+  case ListStep:
+    positions.menu_pos = (positions.menu_pos + 1) % n;
+    break;
+  case ListAct:
+    menu_select();
+    break;
+  case ListNone:
+    break;
   }
   draw_title("MENU");
   for (int i = 0; i < n; ++i)
-    draw_list_row(i, MenuLabels[rows[i]], rows[i] == RowUpdate ? version_text : nullptr, i == positions.menu_pos);
+    draw_list_row(i, MenuLabels[rows[i]], rows[i] == RowUpdate ? version_text : nullptr,
+                  i == positions.menu_pos);
 }
 
 } // namespace zib

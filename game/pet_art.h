@@ -28,9 +28,9 @@ extern const uint8_t FinalEvolutionMask[28][FullFrameBytes];
 extern const uint8_t FinalEvolutionImage[28][FullFrameBytes];
 extern const uint8_t FinalEvolutionFrameList[43];
 
-extern const uint8_t XpBarFrame[80];          // 80 x 8
-extern const uint8_t XpMarker[2][60];         // 20 x 20
-extern const uint8_t HudIcons[4][20];         // 10 x 10
+extern const uint8_t XpBarFrame[80];            // 80 x 8
+extern const uint8_t XpMarker[2][60];           // 20 x 20
+extern const uint8_t HudIcons[4][20];           // 10 x 10
 extern const uint8_t MultiplierBanners[3][504]; // 91 x 42, for x2, x4, x8
 
 // The seasonal intros, 60 full frames each, in the order spring, summer, autumn, winter:
@@ -40,7 +40,7 @@ extern const uint8_t SeasonalIntroFrames[4 * SeasonalIntroLength][FullFrameBytes
 extern const uint8_t IntroFrames[12][FullFrameBytes];
 extern const uint8_t IntroFrameList[24];
 
-extern const uint8_t IdleSprites[16][128]; // 32 x 32
+extern const uint8_t IdleSprites[16][128];            // 32 x 32
 extern const uint8_t CreditsImages[2][PetFrameBytes]; // 128 x 80
 
 } // namespace zib

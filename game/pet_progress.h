@@ -35,9 +35,9 @@ inline constexpr int32_t MaxLevel = 30;
 inline constexpr int32_t PlayingLevel = 100; // input level from which the user counts as playing
 inline constexpr int32_t LoudLevel = 1800;   // input level from which the pet sings and XP doubles
 inline constexpr int32_t IdleAfterSilentFrames = 100;
-inline constexpr int32_t EvolutionFrames = 26;      // images of the ordinary evolution
-inline constexpr int32_t EvolutionLevelFrame = 12;  // its frame that raises the level
-inline constexpr int32_t FinalEvolutionSteps = 43;  // counted frames of the final evolution
+inline constexpr int32_t EvolutionFrames = 26;     // images of the ordinary evolution
+inline constexpr int32_t EvolutionLevelFrame = 12; // its frame that raises the level
+inline constexpr int32_t FinalEvolutionSteps = 43; // counted frames of the final evolution
 inline constexpr int32_t FinalEvolutionLevelFrame = 42;
 inline constexpr int32_t EvolutionDelayStep = 40000;
 

@@ -7,9 +7,9 @@
 namespace zib {
 
 struct PlayTimeTracker {
-  uint32_t session_seconds = 0;            // whole playing seconds of the current session
-  double fraction_seconds = 0.0;           // playing time not yet counted as a whole second
-  double silent_seconds = 1000000000.0;    // time since the last playing frame
+  uint32_t session_seconds = 0;         // whole playing seconds of the current session
+  double fraction_seconds = 0.0;        // playing time not yet counted as a whole second
+  double silent_seconds = 1000000000.0; // time since the last playing frame
 };
 
 extern PlayTimeTracker play_time;

@@ -4,24 +4,24 @@
 
 namespace zib {
 
-void intro_screen();         // intro, idle, death and credits
+void intro_screen(); // intro, idle, death and credits
 void idle_screen();
 void credits_screen();
 extern const uint8_t DeathFrames[12][2048]; // 128 x 128 images
 
-void pet_view();             // the pet screen
+void pet_view(); // the pet screen
 
-void settings_screen();      // settings and data reset
+void settings_screen(); // settings and data reset
 void reset_confirm_screen();
 void change_setting();
 void reset_data();
 void apply_settings();
 
-void stats_screen();         // play statistics
+void stats_screen(); // play statistics
 // One frame's statistics step: playing decision and the frame's period in seconds.
 void update_play_stats(bool playing, double period);
 
-void arcade_menu();          // arcade
+void arcade_menu(); // arcade
 void start_arcade_item();
 void neko_invader();
 void fishy_blox();

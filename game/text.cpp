@@ -33,7 +33,8 @@ char draw_text(const char* text, const FontRecord& font, int mode) {
   for (; *text; ++text) {
     const unsigned char ch = static_cast<unsigned char>(*text);
     // A glyph that does not fit whole is never drawn, nor anything after it.
-    if (ch < 32 || ch > 126 || TextCursor.x + font.width > FrameSize || TextCursor.y + font.height > FrameSize)
+    if (ch < 32 || ch > 126 || TextCursor.x + font.width > FrameSize ||
+        TextCursor.y + font.height > FrameSize)
       return *text;
     draw_glyph_cell(font, ch, mode);
     TextCursor.x = static_cast<uint16_t>(TextCursor.x + font.width);

@@ -65,8 +65,11 @@ void handle_touch(int x, int y) {
     }
     break;
   }
-  case ScreenStats: current_screen = ScreenMenu; break;
-  default: return; // screens that take no clicks drop them
+  case ScreenStats:
+    current_screen = ScreenMenu;
+    break;
+  default:
+    return; // screens that take no clicks drop them
   }
   // A click on a list screen also cancels any half-counted button step.
   input.a_held_frames = 0;

@@ -6,8 +6,8 @@ namespace zib::platform {
 
 // The per-user application-data folder: $XDG_DATA_HOME, else $HOME/.local/share, else the home
 // folder from the user database joined with .local/share; on Windows %APPDATA%. When no such
-// folder can be found, the per-user temporary folder. Raises std::filesystem::filesystem_error "temp_directory_path" when
-// that cannot be had either.
+// folder can be found, the per-user temporary folder. Raises std::filesystem::filesystem_error
+// "temp_directory_path" when that cannot be had either.
 std::filesystem::path UserDataFolder();
 
 // A folder of this user's own under $TMPDIR or /tmp, created with mode 0700. Refused (raises

@@ -32,7 +32,8 @@ double MeterValue(float level, int sensitivity) {
 void CopyNewestSamples(const AudioTap& tap, float* samples) {
   const uint32_t w = tap.writeIndex.load();
   for (uint32_t i = 0; i < uint32_t(SpectrumSize); ++i)
-    samples[i] = tap.ring[(w - uint32_t(SpectrumSize) + i) & (AudioTap::RingSize - 1)].load(std::memory_order_relaxed);
+    samples[i] =
+        tap.ring[(w - uint32_t(SpectrumSize) + i) & (AudioTap::RingSize - 1)].load(std::memory_order_relaxed);
 }
 
 bool IsTapFresh(const AudioTap& tap, int64_t now) {

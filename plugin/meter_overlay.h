@@ -8,9 +8,9 @@
 
 namespace zib {
 
-constexpr int DisplaySize = 128;         // display pixels per side; `unpacked` is DisplaySize^2 bytes
-constexpr int OverlayLeft = 48;          // first column of bars and meter
-constexpr int MeterLastColumn = 79;      // last meter offset from OverlayLeft (80 columns)
+constexpr int DisplaySize = 128;                 // display pixels per side; `unpacked` is DisplaySize^2 bytes
+constexpr int OverlayLeft = 48;                  // first column of bars and meter
+constexpr int MeterLastColumn = 79;              // last meter offset from OverlayLeft (80 columns)
 constexpr int64_t SpectrumFreshNs = 300'000'000; // a tap older than this shows no spectrum
 constexpr float PeakFallPerDraw = 0.06f;
 constexpr int BarRows = 6;               // bar height for a band value of 1.0

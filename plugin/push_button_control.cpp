@@ -77,8 +77,9 @@ void PushButtonControl::Draw(IGraphics& g) {
   const float o = shownDown ? CapTravel : 0.0f;
   const IRECT cap{r.L + k, r.T + k + o, r.R - k, r.B - k + o};
   const IColor top = shownDown ? CapTopDown : CapTopUp;
-  g.FillEllipse(IPattern::CreateLinearGradient(cap.MW(), cap.T, cap.MW(), cap.B, {{top, 0.0f}, {CapBottom, 1.0f}}),
-                cap);
+  g.FillEllipse(
+      IPattern::CreateLinearGradient(cap.MW(), cap.T, cap.MW(), cap.B, {{top, 0.0f}, {CapBottom, 1.0f}}),
+      cap);
   g.DrawEllipse(CapBorder, cap, 1.0f);
 }
 

@@ -76,7 +76,9 @@ const Tables& BuildTables() {
   return tables;
 }
 
-float EdgeRate(float sampleRate) { return std::isnan(sampleRate) ? LowestRate : std::max(sampleRate, LowestRate); }
+float EdgeRate(float sampleRate) {
+  return std::isnan(sampleRate) ? LowestRate : std::max(sampleRate, LowestRate);
+}
 
 // Window, bit reversal and the stages of length 2 and 4, literally: every multiplication made.
 void FirstStagesLiteral(const Tables& t, const float* samples, float* re, float* im) {
@@ -131,7 +133,8 @@ bool FirstStagesFast(const Tables& t, const float* samples, float* re, float* im
     const __m128 y0 = _mm_add_ps(x[0], x[1]), y1 = _mm_sub_ps(x[0], x[1]);
     const __m128 y2 = _mm_add_ps(x[2], x[3]), y3 = _mm_sub_ps(x[2], x[3]);
     const __m128 cy3 = _mm_mul_ps(c, y3);
-    __m128 r0 = _mm_add_ps(y0, y2), r1 = _mm_add_ps(y1, cy3), r2 = _mm_sub_ps(y0, y2), r3 = _mm_sub_ps(y1, cy3);
+    __m128 r0 = _mm_add_ps(y0, y2), r1 = _mm_add_ps(y1, cy3), r2 = _mm_sub_ps(y0, y2),
+           r3 = _mm_sub_ps(y1, cy3);
     __m128 i0 = zero, i1 = _mm_sub_ps(zero, y3), i2 = zero, i3 = y3;
     _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
     _MM_TRANSPOSE4_PS(i0, i1, i2, i3);
@@ -175,8 +178,10 @@ void MiddleStages(const Tables& t, float* re, float* im) {
       for (int j = 0; j < h; j += 4) {
         float* r = re + s + j;
         float* i = im + s + j;
-        __m128 r0 = _mm_loadu_ps(r), r1 = _mm_loadu_ps(r + h), r2 = _mm_loadu_ps(r + 2 * h), r3 = _mm_loadu_ps(r + 3 * h);
-        __m128 i0 = _mm_loadu_ps(i), i1 = _mm_loadu_ps(i + h), i2 = _mm_loadu_ps(i + 2 * h), i3 = _mm_loadu_ps(i + 3 * h);
+        __m128 r0 = _mm_loadu_ps(r), r1 = _mm_loadu_ps(r + h), r2 = _mm_loadu_ps(r + 2 * h),
+               r3 = _mm_loadu_ps(r + 3 * h);
+        __m128 i0 = _mm_loadu_ps(i), i1 = _mm_loadu_ps(i + h), i2 = _mm_loadu_ps(i + 2 * h),
+               i3 = _mm_loadu_ps(i + 3 * h);
         Butterfly(r0, i0, r1, i1, wr + h + j, wi + h + j);
         Butterfly(r2, i2, r3, i3, wr + h + j, wi + h + j);
         Butterfly(r0, i0, r2, i2, wr + 2 * h + j, wi + 2 * h + j);
@@ -233,7 +238,8 @@ void SpectrumBandBins(int band, float sampleRate, int& first, int& end) {
   const float fs = EdgeRate(sampleRate);
   const float top = std::min(0.45f * fs, HighestEdgeHz);
   const float ratio = top / LowestEdgeHz;
-  const int lo = int(std::floor(std::pow(ratio, float(band) / 10.0f) * LowestEdgeHz * float(SpectrumSize) / fs));
+  const int lo =
+      int(std::floor(std::pow(ratio, float(band) / 10.0f) * LowestEdgeHz * float(SpectrumSize) / fs));
   const int hi =
       int(std::ceil(std::pow(ratio, float(band + 1) / 10.0f) * LowestEdgeHz * float(SpectrumSize) / fs));
   first = std::max(lo, 1);

@@ -45,11 +45,12 @@ int main(int argc, char** argv) {
   }
   out += "} // namespace\n\nnamespace iplug {\nconst EmbeddedResource EmbeddedResources[] = {\n";
   for (size_t k = 0; k < entries.size(); ++k)
-    out += "  {\"" + entries[k].first + "\", data" + std::to_string(k) + ", " + std::to_string(entries[k].second) +
-           "u},\n";
+    out += "  {\"" + entries[k].first + "\", data" + std::to_string(k) + ", " +
+           std::to_string(entries[k].second) + "u},\n";
   if (entries.empty())
     out += "  {\"\", nullptr, 0u},\n";
-  out += "};\nconst int EmbeddedResourceCount = " + std::to_string(entries.size()) + ";\n} // namespace iplug\n";
+  out +=
+      "};\nconst int EmbeddedResourceCount = " + std::to_string(entries.size()) + ";\n} // namespace iplug\n";
 
   // Write to a sibling and rename, so an interrupted build never leaves half a table behind.
   const std::string tmp = outPath + ".tmp";

@@ -64,7 +64,8 @@ bool read_glyphs(const std::string& path, int width, int height, std::map<char, 
 
 bool write_record(FILE* out, const std::string& path, const std::string& name, int width, int height,
                   const std::map<char, Glyph>& glyphs) {
-  std::fprintf(out, "#include \"game/frame.h\"\n\nnamespace zib {\n\nnamespace {\nconst uint16_t %sRows[%d] = {\n",
+  std::fprintf(out,
+               "#include \"game/frame.h\"\n\nnamespace zib {\n\nnamespace {\nconst uint16_t %sRows[%d] = {\n",
                name.c_str(), 95 * height);
   for (int c = 32; c <= 126; ++c) {
     auto it = glyphs.find(static_cast<char>(c));
@@ -87,8 +88,8 @@ bool write_record(FILE* out, const std::string& path, const std::string& name, i
 
 bool write_glyphs(FILE* out, const std::string& path, const std::string& name, int width, int height,
                   const std::string& chars, const std::map<char, Glyph>& glyphs) {
-  std::fprintf(out, "#include \"game/frame.h\"\n\nnamespace zib {\n\nconst uint8_t %s[%zu][%d] = {\n", name.c_str(),
-               chars.size(), height);
+  std::fprintf(out, "#include \"game/frame.h\"\n\nnamespace zib {\n\nconst uint8_t %s[%zu][%d] = {\n",
+               name.c_str(), chars.size(), height);
   for (char ch : chars) {
     auto it = glyphs.find(ch);
     if (it == glyphs.end())

@@ -10,8 +10,8 @@ namespace {
 
 const char* const Features[] = {"audio-effect", nullptr};
 
-const clap_plugin_descriptor Descriptor = {
-    CLAP_VERSION, "example.minimal", "Minimal", "Example", "", "", "", "1.0.0", "", Features};
+const clap_plugin_descriptor Descriptor = {CLAP_VERSION, "example.minimal", "Minimal", "Example", "", "",
+                                           "",           "1.0.0",           "",        Features};
 
 // Uses each library once, so the module really needs both, as an editor's drawing would.
 bool Init(const clap_plugin*) { return cairo_version() > 0 && XDisplayName(nullptr) != nullptr; }
@@ -48,5 +48,5 @@ const void* GetFactory(const char* id) {
 
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) const clap_plugin_entry clap_entry = {
-    CLAP_VERSION, EntryInit, EntryDeinit, GetFactory};
+extern "C" __attribute__((visibility("default")))
+const clap_plugin_entry clap_entry = {CLAP_VERSION, EntryInit, EntryDeinit, GetFactory};

@@ -40,7 +40,8 @@ const char* const PhaseNames[PhaseCount] = {"load", "create", "destroy", "unload
 // One scan in this (fresh) process; prints the phases' milliseconds and the libraries mapped
 // besides the module.
 int ScanHere(const std::string& kind, const char* path) {
-  const clap_host host = {CLAP_VERSION, nullptr, "scan", "bench", "", "1.0", nullptr, nullptr, nullptr, nullptr};
+  const clap_host host = {CLAP_VERSION, nullptr, "scan",  "bench", "",
+                          "1.0",        nullptr, nullptr, nullptr, nullptr};
   const int before = LoadedObjects();
   const auto t0 = Clock::now();
   void* module = dlopen(path, RTLD_NOW | RTLD_LOCAL);

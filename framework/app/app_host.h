@@ -78,7 +78,8 @@ public:
   // The main window (a dialog from the program's resources) and its procedure's work
   // (app_host_windows.cpp, main_window_windows.cpp).
   void* GetMainWindow() const { return mainWindow; }
-  intptr_t OnMainWindowMessage(void* dialog, unsigned message, uintptr_t wParam, intptr_t lParam, bool& handled);
+  intptr_t OnMainWindowMessage(void* dialog, unsigned message, uintptr_t wParam, intptr_t lParam,
+                               bool& handled);
   // The framework's preferences dialog: driver, devices, rate, buffer size and MIDI ports,
   // saved to the settings file; the devices restart when it is confirmed.
   void ShowPreferences();

@@ -18,7 +18,6 @@
 namespace iplug {
 namespace {
 
-
 // The back ends "auto" tries, in this order; the settings name one by its key.
 #if defined(_WIN32)
 constexpr AudioApiChoice AudioApis[] = {

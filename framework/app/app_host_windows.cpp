@@ -4,6 +4,7 @@
 // message, the editor's wake signal (a published frame) or the editor's next deadline.
 // Thread: UI.
 #include <windows.h>
+
 #include <commctrl.h>
 #include <shellapi.h>
 
@@ -43,7 +44,8 @@ void BecomeDpiAware() {
   if (HMODULE user = GetModuleHandleW(L"user32.dll")) {
     if (FARPROC f = GetProcAddress(user, "SetProcessDpiAwarenessContext")) {
       // DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2
-      if (reinterpret_cast<SetContext>(reinterpret_cast<void*>(f))(reinterpret_cast<HANDLE>(static_cast<intptr_t>(-4))))
+      if (reinterpret_cast<SetContext>(reinterpret_cast<void*>(f))(
+              reinterpret_cast<HANDLE>(static_cast<intptr_t>(-4))))
         return;
     }
     using SetAware = BOOL(WINAPI*)();
@@ -131,7 +133,8 @@ void IPlugAPPHost::FitMainWindow(int width, int height) {
   RECT r{0, 0, width, height};
   AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_STYLE)), GetMenu(dialog) != nullptr,
                      static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_EXSTYLE)));
-  SetWindowPos(dialog, nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(dialog, nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   // A menu bar that wraps takes rows of the client area: grow by what is missing.
   RECT client{};
   GetClientRect(dialog, &client);
@@ -157,7 +160,8 @@ void IPlugAPPHost::RunUntilClosed() {
       if (dialog && accelerators && TranslateAcceleratorW(dialog, accelerators, &msg))
         continue;
       // Keys the main window itself holds the focus for (after a box closed, say) are the editor's.
-      if (dialog && msg.hwnd == dialog && msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST && window.IsOpen())
+      if (dialog && msg.hwnd == dialog && msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST &&
+          window.IsOpen())
         msg.hwnd = static_cast<HWND>(window.GetWindowHandle());
       if (dialog && IsDialogMessageW(dialog, &msg))
         continue;

@@ -47,8 +47,8 @@ AppSettings ParseAppSettings(std::string_view text) {
     const std::string_view key = Trim(line.substr(0, eq));
     const std::string_view value = Trim(line.substr(eq + 1));
     if (key == "audio_api") {
-      if (value == "auto" || value == "jack" || value == "pulse" || value == "alsa" || value == "directsound" ||
-          value == "wasapi")
+      if (value == "auto" || value == "jack" || value == "pulse" || value == "alsa" ||
+          value == "directsound" || value == "wasapi")
         s.audioApi = value;
     } else if (key == "input_device")
       s.inputDevice = value;
@@ -68,13 +68,16 @@ AppSettings ParseAppSettings(std::string_view text) {
 
 std::string FormatAppSettings(const AppSettings& s) {
   return "audio_api=" + s.audioApi + "\ninput_device=" + s.inputDevice + "\noutput_device=" + s.outputDevice +
-         "\nsample_rate=" + std::to_string(s.sampleRate) + "\nbuffer_frames=" + std::to_string(s.bufferFrames) +
-         "\nmidi_input=" + s.midiInput + "\nmidi_output=" + s.midiOutput + "\n";
+         "\nsample_rate=" + std::to_string(s.sampleRate) +
+         "\nbuffer_frames=" + std::to_string(s.bufferFrames) + "\nmidi_input=" + s.midiInput +
+         "\nmidi_output=" + s.midiOutput + "\n";
 }
 
 namespace {
 // The path's UTF-8 text as a path: on Windows a std::string would be read as the ANSI code page.
-std::filesystem::path PathFromUtf8(const std::string& path) { return std::u8string(path.begin(), path.end()); }
+std::filesystem::path PathFromUtf8(const std::string& path) {
+  return std::u8string(path.begin(), path.end());
+}
 } // namespace
 
 AppSettings ReadAppSettings(const std::string& path) {

@@ -12,7 +12,7 @@ struct AppSettings {
   // auto (JACK, then PulseAudio, then ALSA; on Windows DirectSound, then WASAPI), jack, pulse,
   // alsa, directsound or wasapi
   std::string audioApi = "auto";
-  std::string inputDevice;       // device name; empty: the back end's default
+  std::string inputDevice; // device name; empty: the back end's default
   std::string outputDevice;
   unsigned sampleRate = 48000; // used when the device offers it, else the device's own rate
   unsigned bufferFrames = 256;

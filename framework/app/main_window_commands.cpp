@@ -57,7 +57,8 @@ void IPlugAPPHost::SaveScreenshot() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  const std::string name = ScreenshotFileName(ScreenshotTemporaryFolder(), plug->GetConfig().productName, local);
+  const std::string name =
+      ScreenshotFileName(ScreenshotTemporaryFolder(), plug->GetConfig().productName, local);
   if (!name.empty() && CaptureMainWindow(name)) {
     char text[512];
     std::snprintf(text, sizeof text, "Screenshot saved to:\n%s\n\nOpen it?", name.c_str());
@@ -68,7 +69,8 @@ void IPlugAPPHost::SaveScreenshot() {
   }
 }
 
-MessageBoxAnswer IPlugAPPHost::RunModal(const std::string& text, const char* caption, MessageBoxButtons buttons) {
+MessageBoxAnswer IPlugAPPHost::RunModal(const std::string& text, const char* caption,
+                                        MessageBoxButtons buttons) {
   // The main window goes on drawing the game while the box is up but takes no input.
   window.SetInputEnabled(false);
   const MessageBoxAnswer answer = ShowMessageBox(window.GetWindowId(), text, caption, buttons, [this] {

@@ -52,8 +52,8 @@ intptr_t IPlugAPPHost::OnMainWindowMessage(void* handle, unsigned message, uintp
       const PluginConfig& config = plug->GetConfig();
       const int v = config.vendorVersion;
       char text[256];
-      std::snprintf(text, sizeof text, "%s %d.%d.%d\n%s", config.pluginName, v >> 16, (v >> 8) & 0xFF, v & 0xFF,
-                    config.makerName);
+      std::snprintf(text, sizeof text, "%s %d.%d.%d\n%s", config.pluginName, v >> 16, (v >> 8) & 0xFF,
+                    v & 0xFF, config.makerName);
       RunModal(zib::platform::WideFromUtf8(text), L"About", MB_OK | MB_ICONINFORMATION);
       return 0;
     }
@@ -97,7 +97,8 @@ void IPlugAPPHost::SaveScreenshot() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_s(&local, &now);
-  const std::string name = ScreenshotFileName(ScreenshotTemporaryFolder(), plug->GetConfig().productName, local);
+  const std::string name =
+      ScreenshotFileName(ScreenshotTemporaryFolder(), plug->GetConfig().productName, local);
   if (!name.empty() && CaptureMainWindow(name)) {
     char text[512];
     std::snprintf(text, sizeof text, "Screenshot saved to:\n%s\n\nOpen it?", name.c_str());

@@ -45,8 +45,8 @@ void WrapLine(std::string_view line, float maxWidth, const std::function<float(s
               std::vector<std::string>& out) {
   while (!line.empty() && measure(line) > maxWidth) {
     size_t fit = NextBoundary(line, 0);
-    for (size_t next = NextBoundary(line, fit); fit < line.size() && measure(line.substr(0, next)) <= maxWidth;
-         next = NextBoundary(line, next))
+    for (size_t next = NextBoundary(line, fit);
+         fit < line.size() && measure(line.substr(0, next)) <= maxWidth; next = NextBoundary(line, next))
       fit = next;
     const size_t soft = line.substr(0, fit).find_last_of("/ ");
     const size_t cut = soft != std::string_view::npos && soft > 0 ? soft + 1 : fit;
@@ -55,7 +55,6 @@ void WrapLine(std::string_view line, float maxWidth, const std::function<float(s
   }
   out.emplace_back(line);
 }
-
 
 class Box {
 public:
@@ -123,8 +122,9 @@ bool Box::Open(unsigned long owner, const std::string& caption) {
   attrs.background_pixel = 0xf0f0f0;
   attrs.border_pixel = 0;
   attrs.event_mask = ExposureMask | StructureNotifyMask | ButtonPressMask | ButtonReleaseMask | KeyPressMask;
-  window = XCreateWindow(display, root, x, y, static_cast<unsigned>(layout.width), static_cast<unsigned>(layout.height),
-                         0, 24, InputOutput, info.visual, CWColormap | CWBackPixel | CWBorderPixel | CWEventMask, &attrs);
+  window = XCreateWindow(display, root, x, y, static_cast<unsigned>(layout.width),
+                         static_cast<unsigned>(layout.height), 0, 24, InputOutput, info.visual,
+                         CWColormap | CWBackPixel | CWBorderPixel | CWEventMask, &attrs);
   XStoreName(display, window, caption.c_str());
   XChangeProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False),
                   XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace,
@@ -199,7 +199,8 @@ void Box::Draw() {
   const IColor ink{255, 0x1a, 0x1a, 0x1a};
   for (size_t i = 0; i < layout.lines.size(); ++i)
     font->DrawText(cr, layout.lines[i], static_cast<float>(layout.textX),
-                   static_cast<float>(layout.firstBaseline + static_cast<int>(i) * layout.lineHeight), TextSize, ink);
+                   static_cast<float>(layout.firstBaseline + static_cast<int>(i) * layout.lineHeight),
+                   TextSize, ink);
   const float capHeight = font->Ascent(TextSize) * 0.72f;
   for (size_t i = 0; i < layout.buttons.size(); ++i) {
     const MessageBoxLayout::Button& b = layout.buttons[i];
@@ -220,7 +221,8 @@ void Box::Draw() {
     }
     cairo_stroke(cr);
     const float w = font->MeasureText(b.label, TextSize);
-    font->DrawText(cr, b.label, b.x + (b.w - w) / 2.0f, std::round(b.y + (b.h + capHeight) / 2.0f), TextSize, ink);
+    font->DrawText(cr, b.label, b.x + (b.w - w) / 2.0f, std::round(b.y + (b.h + capHeight) / 2.0f), TextSize,
+                   ink);
   }
   // A thin edge, so the box stands out from the window beneath even without a frame drawn
   // by a window manager.
@@ -375,12 +377,14 @@ MessageBoxLayout LayoutMessageBox(std::string_view text, MessageBoxButtons butto
   for (const std::string& line : l.lines)
     textWidth = std::max(textWidth, measure(line));
   if (buttons == MessageBoxButtons::YesNo)
-    l.buttons = {{0, 0, ButtonW, ButtonH, MessageBoxAnswer::Yes, "Yes"}, {0, 0, ButtonW, ButtonH, MessageBoxAnswer::No, "No"}};
+    l.buttons = {{0, 0, ButtonW, ButtonH, MessageBoxAnswer::Yes, "Yes"},
+                 {0, 0, ButtonW, ButtonH, MessageBoxAnswer::No, "No"}};
   else
     l.buttons = {{0, 0, ButtonW, ButtonH, MessageBoxAnswer::Ok, "OK"}};
   const int nButtons = static_cast<int>(l.buttons.size());
   const int buttonsWidth = nButtons * ButtonW + (nButtons - 1) * ButtonGap;
-  l.width = std::max({MinWidth, static_cast<int>(std::ceil(textWidth)) + 2 * Padding, buttonsWidth + 2 * Padding});
+  l.width =
+      std::max({MinWidth, static_cast<int>(std::ceil(textWidth)) + 2 * Padding, buttonsWidth + 2 * Padding});
   l.lineHeight = static_cast<int>(std::lround(TextSize * 1.35f));
   l.textX = Padding;
   l.firstBaseline = Padding + static_cast<int>(std::lround(TextSize));
@@ -397,7 +401,8 @@ MessageBoxLayout LayoutMessageBox(std::string_view text, MessageBoxButtons butto
 
 MessageBoxAnswer ShowMessageBox(unsigned long owner, const std::string& text, const std::string& caption,
                                 MessageBoxButtons buttons, const std::function<bool()>& whileOpen) {
-  const MessageBoxAnswer cancel = buttons == MessageBoxButtons::YesNo ? MessageBoxAnswer::No : MessageBoxAnswer::Ok;
+  const MessageBoxAnswer cancel =
+      buttons == MessageBoxButtons::YesNo ? MessageBoxAnswer::No : MessageBoxAnswer::Ok;
   std::shared_ptr<IFont> font = IFont::FromResource("Roboto-Regular.ttf");
   if (!font)
     return cancel;

@@ -24,7 +24,7 @@ struct MessageBoxLayout {
   int width = 0, height = 0;
   std::vector<std::string> lines; // the text broken at '\n' and where a line is too wide
   int firstBaseline = 0, lineHeight = 0, textX = 0;
-  std::vector<Button> buttons;    // left to right; the first has the focus at the start
+  std::vector<Button> buttons; // left to right; the first has the focus at the start
 };
 
 // measure(text) gives the text's width in pixels at the box's text size.

@@ -33,7 +33,8 @@ void Fill(HWND dialog, int id, const std::vector<std::string>& items, const std:
   SendMessageW(box, CB_RESETCONTENT, 0, 0);
   int selection = 0;
   for (size_t i = 0; i < items.size(); ++i) {
-    SendMessageW(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(zib::platform::WideFromUtf8(items[i]).c_str()));
+    SendMessageW(box, CB_ADDSTRING, 0,
+                 reinterpret_cast<LPARAM>(zib::platform::WideFromUtf8(items[i]).c_str()));
     if (items[i] == selected)
       selection = static_cast<int>(i);
   }
@@ -84,8 +85,7 @@ std::vector<std::string> Devices(const std::string& apiKey, bool inputs, bool io
   return names;
 }
 
-template <typename Port>
-std::vector<std::string> Ports(bool ioOff) {
+template <typename Port> std::vector<std::string> Ports(bool ioOff) {
   std::vector<std::string> names{NoPort};
   if (ioOff)
     return names;
@@ -185,9 +185,9 @@ void IPlugAPPHost::ShowPreferences() {
   PreferencesState state{this, settings, IsIOOff()};
   // The dialog runs its own message loop: meanwhile the editor wakes itself to go on drawing.
   window.SetSelfWaking(true);
-  const INT_PTR answer = DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(ZIB_IDD_PREFERENCES),
-                                         static_cast<HWND>(mainWindow), &PreferencesProc,
-                                         reinterpret_cast<LPARAM>(&state));
+  const INT_PTR answer =
+      DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(ZIB_IDD_PREFERENCES),
+                      static_cast<HWND>(mainWindow), &PreferencesProc, reinterpret_cast<LPARAM>(&state));
   window.SetSelfWaking(false);
   if (answer == IDOK)
     ApplySettings(state.chosen);

@@ -42,12 +42,14 @@ std::string ScreenshotTemporaryFolder() {
 }
 #endif
 
-std::string ScreenshotFileName(const std::string& temporaryFolder, const char* productName, const std::tm& localTime) {
+std::string ScreenshotFileName(const std::string& temporaryFolder, const char* productName,
+                               const std::tm& localTime) {
   char stamp[32] = {};
   if (std::strftime(stamp, sizeof stamp, "%Y%m%d_%H%M%S", &localTime) == 0)
     stamp[0] = '\0';
   char name[NameLimit];
-  const int n = std::snprintf(name, sizeof name, "%s%s_screenshot_%s.png", temporaryFolder.c_str(), productName, stamp);
+  const int n =
+      std::snprintf(name, sizeof name, "%s%s_screenshot_%s.png", temporaryFolder.c_str(), productName, stamp);
   // A cut name would lose its folder's meaning or its ".png": no name at all instead.
   if (n < 0 || static_cast<size_t>(n) >= sizeof name)
     return {};

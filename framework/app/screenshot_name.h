@@ -12,6 +12,7 @@ std::string ScreenshotTemporaryFolder();
 
 // The file name for a temporary folder (ending in '/'), a product name and a local time.
 // Two commands within one second give the same name, and the later file replaces the first.
-std::string ScreenshotFileName(const std::string& temporaryFolder, const char* productName, const std::tm& localTime);
+std::string ScreenshotFileName(const std::string& temporaryFolder, const char* productName,
+                               const std::tm& localTime);
 
 } // namespace iplug

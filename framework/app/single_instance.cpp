@@ -32,7 +32,8 @@ std::string TitleOf(Display* d, Window w) {
   unsigned char* data = nullptr;
   std::string title;
   if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_NAME", False), 0, 1024, False,
-                         XInternAtom(d, "UTF8_STRING", False), &type, &format, &count, &after, &data) == Success &&
+                         XInternAtom(d, "UTF8_STRING", False), &type, &format, &count, &after,
+                         &data) == Success &&
       data && format == 8)
     title.assign(reinterpret_cast<const char*>(data), count);
   if (data)

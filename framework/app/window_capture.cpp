@@ -21,7 +21,8 @@ struct ImageDeleter {
 
 // The client area as an XImage, or null. The window may be unmapped or partly off the
 // screen, which XGetImage answers with BadMatch: caught here instead of ending the program.
-std::unique_ptr<XImage, ImageDeleter> ReadClientArea(Display* display, Window window, int& width, int& height) {
+std::unique_ptr<XImage, ImageDeleter> ReadClientArea(Display* display, Window window, int& width,
+                                                     int& height) {
   X11ErrorTrap trap(display);
   XWindowAttributes attrs{};
   XImage* image = nullptr;
@@ -51,12 +52,14 @@ int MaskShift(unsigned long mask) {
 // The image's pixels as RGBA rows of width * 4 bytes.
 std::vector<uint8_t> ToRgba(XImage& image, int width, int height) {
   std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4);
-  const bool bgrx = image.bits_per_pixel == 32 && image.byte_order == LSBFirst && image.red_mask == 0xff0000 &&
-                    image.green_mask == 0xff00 && image.blue_mask == 0xff;
+  const bool bgrx = image.bits_per_pixel == 32 && image.byte_order == LSBFirst &&
+                    image.red_mask == 0xff0000 && image.green_mask == 0xff00 && image.blue_mask == 0xff;
   if (bgrx) {
     for (int y = 0; y < height; ++y) {
-      const uint8_t* row = reinterpret_cast<const uint8_t*>(image.data) + static_cast<size_t>(y) * image.bytes_per_line;
-      std::copy(row, row + static_cast<size_t>(width) * 4, rgba.begin() + static_cast<ptrdiff_t>(y) * width * 4);
+      const uint8_t* row =
+          reinterpret_cast<const uint8_t*>(image.data) + static_cast<size_t>(y) * image.bytes_per_line;
+      std::copy(row, row + static_cast<size_t>(width) * 4,
+                rgba.begin() + static_cast<ptrdiff_t>(y) * width * 4);
     }
     BgrxToRgba(rgba.data(), static_cast<size_t>(width) * height);
     return rgba;

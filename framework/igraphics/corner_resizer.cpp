@@ -88,7 +88,8 @@ void IGraphics::AttachCornerResizer(EUIResizerMode, bool /*layoutOnResize*/, con
                                     const IColor& mouseOverColor, const IColor& dragColor, float size) {
   // Only scale mode exists here: the design keeps its size and the window scales it; every
   // resize lays the editor out again (Resize).
-  cornerResizer = std::make_unique<ICornerResizerControl>(GetBounds(), size, color, mouseOverColor, dragColor);
+  cornerResizer =
+      std::make_unique<ICornerResizerControl>(GetBounds(), size, color, mouseOverColor, dragColor);
   cornerResizer->graphics = this;
   cornerResizer->SetDirty();
 }

@@ -1,8 +1,8 @@
 #pragma once
 // iplug::igraphics::ICornerResizerControl: the handle in the editor's bottom-right corner.
 // Dragging it scales the whole design (scale mode), within the plug-in's minimum and maximum
-// editor sizes and above the editor's own smallest scale. The context keeps it above every control (AttachCornerResizer).
-// Thread: UI.
+// editor sizes and above the editor's own smallest scale. The context keeps it above every control
+// (AttachCornerResizer). Thread: UI.
 #include "framework/igraphics/icontrol.h"
 
 namespace iplug::igraphics {

@@ -107,7 +107,8 @@ void IFont::DrawText(cairo_t* cr, std::string_view text, float x, float y, float
     if (w > 0 && h > 0) {
       const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, w);
       pixels.assign(static_cast<size_t>(stride) * h, 0);
-      stbtt_MakeCodepointBitmapSubpixel(&face->info, pixels.data(), w, h, stride, scale, scale, shift, 0.0f, cp);
+      stbtt_MakeCodepointBitmapSubpixel(&face->info, pixels.data(), w, h, stride, scale, scale, shift, 0.0f,
+                                        cp);
       cairo_surface_t* glyph =
           cairo_image_surface_create_for_data(pixels.data(), CAIRO_FORMAT_A8, w, h, stride);
       cairo_mask_surface(cr, glyph, whole + x0, baseline + y0);

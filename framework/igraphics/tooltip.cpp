@@ -18,7 +18,8 @@ constexpr IColor Ink{255, 24, 24, 26};
 constexpr const char* FontId = "Roboto-Regular";
 
 int64_t SteadyNow() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
       .count();
 }
 

@@ -66,14 +66,16 @@ IKeyPress KeyFrom(WPARAM vkCode) {
   const int code = static_cast<int>(vkCode);
   if ((code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9') || code == VK_SPACE)
     text[0] = static_cast<char>(code);
-  return IKeyPress(text, code, GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_CONTROL) < 0, GetKeyState(VK_MENU) < 0);
+  return IKeyPress(text, code, GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_CONTROL) < 0,
+                   GetKeyState(VK_MENU) < 0);
 }
 
 // The thread pool's wait fired: the UI thread runs the round. Thread: a pool thread.
 void CALLBACK OnWake(void* hwnd, BOOLEAN) { PostMessageW(static_cast<HWND>(hwnd), Win32WakeMessage, 0, 0); }
 
 int64_t Now() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
       .count();
 }
 
@@ -95,8 +97,9 @@ bool Win32Window::Open(IGraphics& g, void* parent, std::string& error) {
     return false;
   }
   graphics = &g;
-  HWND created = CreateWindowExW(0, ClassName, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, g.WindowWidth(),
-                                 g.WindowHeight(), static_cast<HWND>(parent), nullptr, module, this);
+  HWND created =
+      CreateWindowExW(0, ClassName, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, g.WindowWidth(),
+                      g.WindowHeight(), static_cast<HWND>(parent), nullptr, module, this);
   if (!created) {
     graphics = nullptr;
     error = "cannot create the editor's window (error " + std::to_string(GetLastError()) + ")";
@@ -147,8 +150,8 @@ void Win32Window::ArmWait() {
   if (wait || !hwnd || !graphics)
     return;
   HANDLE registered = nullptr;
-  if (RegisterWaitForSingleObject(&registered, static_cast<HANDLE>(graphics->GetWakeSignal().Handle()), &OnWake, hwnd,
-                                  INFINITE, WT_EXECUTEONLYONCE | WT_EXECUTEINWAITTHREAD))
+  if (RegisterWaitForSingleObject(&registered, static_cast<HANDLE>(graphics->GetWakeSignal().Handle()),
+                                  &OnWake, hwnd, INFINITE, WT_EXECUTEONLYONCE | WT_EXECUTEINWAITTHREAD))
     wait = registered;
 }
 
@@ -178,7 +181,8 @@ void* Win32Window::WaitHandle() const { return graphics ? graphics->GetWakeSigna
 unsigned long Win32Window::MillisecondsToDeadline() const {
   if (deadline == IControl::NoDeadline)
     return INFINITE;
-  return static_cast<unsigned long>(std::clamp<int64_t>((deadline - Now() + 999'999) / 1'000'000, 0, 0x7FFFFFFE));
+  return static_cast<unsigned long>(
+      std::clamp<int64_t>((deadline - Now() + 999'999) / 1'000'000, 0, 0x7FFFFFFE));
 }
 
 void Win32Window::Dispatch() {
@@ -254,8 +258,8 @@ void Win32Window::SetCursor(ECursor c) {
   // Only while the pointer is over this window; WM_SETCURSOR keeps it so afterwards.
   POINT p{};
   RECT client{};
-  if (GetCursorPos(&p) && ScreenToClient(static_cast<HWND>(hwnd), &p) && GetClientRect(static_cast<HWND>(hwnd), &client) &&
-      PtInRect(&client, p))
+  if (GetCursorPos(&p) && ScreenToClient(static_cast<HWND>(hwnd), &p) &&
+      GetClientRect(static_cast<HWND>(hwnd), &client) && PtInRect(&client, p))
     ::SetCursor(LoadCursorW(nullptr, c == ECursor::HAND ? IDC_HAND : IDC_ARROW));
 }
 
@@ -292,7 +296,8 @@ void Win32Window::RequestSize(int width, int height) {
     FitHostArea(); // the context is already the new size; the host's area may hold more
     return;
   }
-  SetWindowPos(static_cast<HWND>(hwnd), nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(static_cast<HWND>(hwnd), nullptr, 0, 0, width, height,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   if (sizeListener)
     sizeListener(width, height);
 }
@@ -341,7 +346,10 @@ bool Win32Window::HandleMessage(unsigned message, uintptr_t wParam, intptr_t lPa
     captured = true;
     pointerX = x;
     pointerY = y;
-    graphics->OnMouseDown(x, y, ModifiersFrom(wParam | (message == WM_RBUTTONDOWN || message == WM_RBUTTONDBLCLK ? MK_RBUTTON : MK_LBUTTON)));
+    graphics->OnMouseDown(
+        x, y,
+        ModifiersFrom(wParam |
+                      (message == WM_RBUTTONDOWN || message == WM_RBUTTONDBLCLK ? MK_RBUTTON : MK_LBUTTON)));
     Repaint();
     return true;
   case WM_LBUTTONUP:
@@ -390,7 +398,8 @@ bool Win32Window::HandleMessage(unsigned message, uintptr_t wParam, intptr_t lPa
     const IKeyPress key = KeyFrom(wParam);
     if (down && keyFilter && keyFilter(key))
       return true;
-    const bool used = down ? graphics->OnKeyDown(pointerX, pointerY, key) : graphics->OnKeyUp(pointerX, pointerY, key);
+    const bool used =
+        down ? graphics->OnKeyDown(pointerX, pointerY, key) : graphics->OnKeyUp(pointerX, pointerY, key);
     if (used)
       Repaint();
     // A key the editor leaves goes on to the default procedure (the host's accelerators).

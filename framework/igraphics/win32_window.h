@@ -39,7 +39,9 @@ public:
   void SetKeyFilter(std::function<bool(const IKeyPress&)> filter) { keyFilter = std::move(filter); }
   // Called when the editor asks for another size (the corner resizer), after the window itself
   // has taken it: the standalone fits its main window around it.
-  void SetSizeListener(std::function<void(int width, int height)> listener) { sizeListener = std::move(listener); }
+  void SetSizeListener(std::function<void(int width, int height)> listener) {
+    sizeListener = std::move(listener);
+  }
 
   // Inside a host: the area the host gives the editor. The window fills it (at least the
   // pedal's size) and the context centres the pedal at its scale, as the X11 window does; the
@@ -92,10 +94,10 @@ private:
   bool selfWaking = false;
   bool hosted = false; // a host gave an area (SetHostArea)
   int hostWidth = 0, hostHeight = 0;
-  void* wait = nullptr;        // the registered thread-pool wait, one-shot
+  void* wait = nullptr; // the registered thread-pool wait, one-shot
   bool timerSet = false;
   int64_t deadline = IControl::NoDeadline;
-  bool tracking = false;       // asked to be told when the pointer leaves
+  bool tracking = false; // asked to be told when the pointer leaves
   bool captured = false;
   ECursor cursor = ECursor::ARROW;
   float pointerX = 0.0f, pointerY = 0.0f;

@@ -119,8 +119,8 @@ private:
   std::vector<PixelRect> painted;         // reused between frames
   std::vector<PixelRect> exposed;
   float pointerX = 0.0f, pointerY = 0.0f;
-  int waitFd = -1;  // epoll over the connection, the wake signal and timerFd
-  int timerFd = -1; // one-shot at the next deadline
+  int waitFd = -1;    // epoll over the connection, the wake signal and timerFd
+  int timerFd = -1;   // one-shot at the next deadline
   int64_t armed = -1; // the deadline timerFd is set to; -1: not set
   LoopCounts counts;
 };

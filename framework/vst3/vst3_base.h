@@ -29,10 +29,10 @@ using FIDString = const char*;
 
 #if defined(_WIN32)
 // Result codes on Windows: COM's HRESULT values.
-constexpr tresult kNoInterface = static_cast<tresult>(0x80004002);     // E_NOINTERFACE
-constexpr tresult kResultOk = 0;                                        // S_OK
+constexpr tresult kNoInterface = static_cast<tresult>(0x80004002); // E_NOINTERFACE
+constexpr tresult kResultOk = 0;                                   // S_OK
 constexpr tresult kResultTrue = kResultOk;
-constexpr tresult kResultFalse = 1;                                     // S_FALSE
+constexpr tresult kResultFalse = 1;                                    // S_FALSE
 constexpr tresult kInvalidArgument = static_cast<tresult>(0x80070057); // E_INVALIDARG
 constexpr tresult kNotImplemented = static_cast<tresult>(0x80004001);  // E_NOTIMPL
 constexpr tresult kInternalError = static_cast<tresult>(0x80004005);   // E_FAIL

@@ -44,7 +44,8 @@ void draw_best_line(uint32_t key) {
   if (arcade_score.new_best)
     std::snprintf(text, sizeof text, "NEW BEST!");
   else
-    std::snprintf(text, sizeof text, "BEST:  %04u", static_cast<unsigned>(hardware->ReadValue(static_cast<int>(key))));
+    std::snprintf(text, sizeof text, "BEST:  %04u",
+                  static_cast<unsigned>(hardware->ReadValue(static_cast<int>(key))));
   const int x = (128 - 7 * static_cast<int>(std::strlen(text))) / 2;
   draw_string(x, BestLineY, text);
 }

@@ -18,8 +18,14 @@ namespace {
 constexpr int32_t FieldRows = LongCatLastRow - LongCatFirstRow + 1;
 constexpr int CellSize = 8;
 
-enum BodyPiece { Horizontal = 0, Vertical = 1, CornerLeftBottom = 2, CornerRightBottom = 3, CornerTopLeft = 4,
-                 CornerTopRight = 5 };
+enum BodyPiece {
+  Horizontal = 0,
+  Vertical = 1,
+  CornerLeftBottom = 2,
+  CornerRightBottom = 3,
+  CornerTopLeft = 4,
+  CornerTopRight = 5
+};
 // [own direction][direction of the segment toward the head]; each corner joins the side the cat
 // came in from and the side it left by. Opposite pairs cannot occur and draw straight.
 constexpr BodyPiece BodyPieces[4][4] = {

@@ -33,7 +33,7 @@ extern LongCatState long_cat_state;
 
 // Art tables, 1-bit rows of ceil(w / 8) bytes. Tails are named by the side the rest of the body
 // lies on; heads by the direction they move.
-extern const uint8_t LongCatTitle[2048];         // 128 x 128
+extern const uint8_t LongCatTitle[2048];           // 128 x 128
 extern const uint8_t LongCatTailBodyLeft[2 * 14];  // 13 x 14
 extern const uint8_t LongCatTailBodyRight[2 * 14]; // 13 x 14
 extern const uint8_t LongCatTailBodyAbove[2 * 13]; // 10 x 13

@@ -66,7 +66,9 @@ void advance_shot(NekoInvaderState& s) {
   }
 }
 
-bool in_enemy_span(const NekoInvaderState& s, int32_t x) { return x >= s.enemy_x && x <= s.enemy_x + EnemyWidth; }
+bool in_enemy_span(const NekoInvaderState& s, int32_t x) {
+  return x >= s.enemy_x && x <= s.enemy_x + EnemyWidth;
+}
 
 void test_hit(NekoInvaderState& s) {
   if (!s.enemy_active)

@@ -6,7 +6,7 @@
 namespace zib {
 
 struct NekoInvaderState {
-  int32_t player_x = 54;     // left edge of the player sprite, 0..99
+  int32_t player_x = 54;      // left edge of the player sprite, 0..99
   int32_t shot_interval = 12; // frames between two shots, minus one
   int32_t step_interval = 3;  // frames of one companion step, minus one
   int32_t facing = 0;         // 0 after a move left, 1 after a move right
@@ -30,13 +30,13 @@ struct NekoInvaderState {
 extern NekoInvaderState neko_invader_state;
 
 // Art tables, 1-bit rows of ceil(w / 8) bytes.
-extern const uint8_t NekoInvaderTitle[14 * 34];                // 112 x 34
-extern const uint8_t NekoInvaderBackdrop[5][16 * 80];          // 128 x 80
-extern const uint8_t NekoInvaderPlayer[2][4 * 20];             // 29 x 20, by facing
-extern const uint8_t NekoInvaderShot[2 * 10];                  // 10 x 10
-extern const uint8_t NekoInvaderEnemy[2][5 * 32];              // 34 x 32
-extern const uint8_t NekoInvaderCompanionRight[6][4 * 25];     // 28 x 25, right of the enemy
-extern const uint8_t NekoInvaderCompanionLeft[6][4 * 25];      // 28 x 25, left of the enemy
-extern const uint8_t NekoInvaderExplosion[4][5 * 33];          // 33 x 33
+extern const uint8_t NekoInvaderTitle[14 * 34];            // 112 x 34
+extern const uint8_t NekoInvaderBackdrop[5][16 * 80];      // 128 x 80
+extern const uint8_t NekoInvaderPlayer[2][4 * 20];         // 29 x 20, by facing
+extern const uint8_t NekoInvaderShot[2 * 10];              // 10 x 10
+extern const uint8_t NekoInvaderEnemy[2][5 * 32];          // 34 x 32
+extern const uint8_t NekoInvaderCompanionRight[6][4 * 25]; // 28 x 25, right of the enemy
+extern const uint8_t NekoInvaderCompanionLeft[6][4 * 25];  // 28 x 25, left of the enemy
+extern const uint8_t NekoInvaderExplosion[4][5 * 33];      // 33 x 33
 
 } // namespace zib

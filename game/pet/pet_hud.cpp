@@ -1,9 +1,9 @@
 // The pet screen's HUD: level label, XP bar with its marker and notch, hardcore bar, the
 // "XP: LIVE ONLY" notice, the multiplier banners and the HUD's two-phase blink.
 // Thread: game only.
+#include "game/pet/pet_hud.h"
 #include "game/frame.h"
 #include "game/game_settings.h"
-#include "game/pet/pet_hud.h"
 #include "game/pet_art.h"
 #include "game/pet_progress.h"
 

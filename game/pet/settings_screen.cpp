@@ -126,8 +126,8 @@ void settings_screen() {
       nullptr,
       nullptr,
   };
-  const char* const labels[SettingsRowCount] = {"BRIGHTNESS:", "SENSITIVITY:", "XP FROM:", "HARDCORE:",
-                                                "SKIN:",       "RESET DATA",   "BACK"};
+  const char* const labels[SettingsRowCount] = {
+      "BRIGHTNESS:", "SENSITIVITY:", "XP FROM:", "HARDCORE:", "SKIN:", "RESET DATA", "BACK"};
   for (int r = 0; r < SettingsRowCount; ++r)
     draw_list_row(r, labels[r], values[r], positions.settings_pos == r);
 }

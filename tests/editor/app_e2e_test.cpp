@@ -36,9 +36,7 @@ struct Image {
   int w = 0, h = 0;
   std::vector<uint32_t> px; // 0xRRGGBB
   // Outside the image (or of a capture that found no mapped window yet) reads as black.
-  uint32_t At(int x, int y) const {
-    return x >= 0 && y >= 0 && x < w && y < h ? px[size_t(y) * w + x] : 0;
-  }
+  uint32_t At(int x, int y) const { return x >= 0 && y >= 0 && x < w && y < h ? px[size_t(y) * w + x] : 0; }
   bool operator==(const Image&) const = default;
 };
 
@@ -249,7 +247,8 @@ TEST_F(AppUnderX, ResizingTheWindowScalesThePedal) {
   Save(half, "scaled_half");
   // Features sit at half their place and keep their colours (the buttons' rings, the bezel,
   // the face's paint, the footswitch): the whole pedal was scaled, not cut.
-  const std::pair<int, int> spots[] = {{99, 394}, {196, 394}, {148, 60}, {60, 540}, {148, 612}, {270, 690}, {26, 189}};
+  const std::pair<int, int> spots[] = {{99, 394},  {196, 394}, {148, 60}, {60, 540},
+                                       {148, 612}, {270, 690}, {26, 189}};
   for (auto [x, y] : spots) {
     const uint32_t a = full.At(x, y), b = half.At(x / 2, y / 2);
     for (int shift : {0, 8, 16})
@@ -278,7 +277,7 @@ TEST_F(AppUnderX, DraggingTheCornerScalesTheWindow) {
 struct SkinCase {
   int skin;
   const char* shot;
-  int x, y;                        // a spot where this face differs from CLASSIC
+  int x, y; // a spot where this face differs from CLASSIC
   bool (*looksRight)(uint32_t rgb);
 };
 
@@ -293,7 +292,8 @@ TEST_P(SavedSkin, ShowsItsFace) {
   EXPECT_TRUE(WaitFor([&] {
     const Image img = Capture();
     return !img.px.empty() && c.looksRight(img.At(c.x, c.y));
-  })) << "skin " << c.skin << " never showed";
+  })) << "skin "
+      << c.skin << " never showed";
   SteadyDisplay();
   Save(Capture(), c.shot);
 }

@@ -71,8 +71,9 @@ TEST_F(KeyFixture, TableOfKeys) {
     Calls downCalls;
   };
   const Case cases[] = {
-      {27, "", {"Menu down"}}, {77, "m", {"Menu down"}}, {37, "", {"A down"}}, {65, "a", {"A down"}},
-      {39, "", {"B down"}},    {66, "b", {"B down"}},    {32, " ", {"A down", "B down"}},
+      {27, "", {"Menu down"}},         {77, "m", {"Menu down"}}, {37, "", {"A down"}},
+      {65, "a", {"A down"}},           {39, "", {"B down"}},     {66, "b", {"B down"}},
+      {32, " ", {"A down", "B down"}},
   };
   for (const auto& c : cases) {
     engine->recorded.calls.clear();
@@ -224,7 +225,8 @@ TEST_F(PedalFixture, ShowsTheEngineSkinElseClassic) {
                               guitar = FacePixels(faces[2]);
   ASSERT_NE(classic, calico);
   ASSERT_NE(classic, guitar);
-  auto* body = static_cast<zib::PedalBodyControl*>(g->AttachControl(new zib::PedalBodyControl(g->GetBounds(), faces, engine)));
+  auto* body = static_cast<zib::PedalBodyControl*>(
+      g->AttachControl(new zib::PedalBodyControl(g->GetBounds(), faces, engine)));
   EXPECT_TRUE(body->GetIgnoreMouse());
   const std::pair<int32_t, const std::vector<uint32_t>*> cases[] = {
       {0, &classic}, {1, &calico}, {2, &guitar}, {7, &classic}, {-1, &classic}, {2, &guitar}};

@@ -125,7 +125,8 @@ struct TooltipFixture : ::testing::Test {
     ASSERT_TRUE(g->LoadFont("Roboto-Regular", "Roboto-Regular.ttf"));
     g->EnableTooltips(true);
     g->GetTooltipControl()->clock = [] { return now; };
-    tipped = static_cast<FlatControl*>(g->AttachControl(new FlatControl({20, 20, 120, 120}, Red, "A (key: A)")));
+    tipped =
+        static_cast<FlatControl*>(g->AttachControl(new FlatControl({20, 20, 120, 120}, Red, "A (key: A)")));
     plain = static_cast<FlatControl*>(g->AttachControl(new FlatControl({150, 20, 250, 120}, Red)));
     now = 1'000'000'000;
     Paint();

@@ -50,7 +50,10 @@ TEST_F(LayoutFixture, OneSetOfControlsInOrderKeptThroughRelayoutAndResize) {
   const struct {
     IRECT rect;
     int buttonIndex; // -1: not a button
-  } expected[] = {{g->GetBounds(), -1}, {zib::DisplayRect, -1}, {zib::MenuButtonRect, 2}, {zib::AButtonRect, 0},
+  } expected[] = {{g->GetBounds(), -1},
+                  {zib::DisplayRect, -1},
+                  {zib::MenuButtonRect, 2},
+                  {zib::AButtonRect, 0},
                   {zib::BButtonRect, 1}};
   EXPECT_NE(dynamic_cast<zib::PedalBodyControl*>(g->GetControl(0)), nullptr);
   EXPECT_NE(dynamic_cast<zib::OledControl*>(g->GetControl(1)), nullptr);

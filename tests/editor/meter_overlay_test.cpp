@@ -21,10 +21,10 @@ TEST(MeterCount, LevelsAndSensitivities) {
     int count;
   };
   const Case cases[] = {
-      {0.0005f, 1, -1},          // e = 8.9
-      {10.0f / 17800.0f, 1, 0},  // e = 10: only the first column
+      {0.0005f, 1, -1},         // e = 8.9
+      {10.0f / 17800.0f, 1, 0}, // e = 10: only the first column
       {100.0f / 17800.0f, 1, 30},
-      {0.1f, 1, 68},             // e = 1780
+      {0.1f, 1, 68}, // e = 1780
       {0.2301f, 1, 79},
       {1.0f, 1, 79},
       {0.01f, 0, 20},

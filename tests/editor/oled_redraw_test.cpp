@@ -31,8 +31,8 @@ using zib::OledControl;
 
 // Steps 3 to 6 of the display's draw written out as they read, the overlay drawn with `bands`
 // and moving `peaks` on as a draw does.
-std::vector<uint8_t> LiteralTexels(const DisplaySnapshot& s, const float* bands, float* peaks, float peakLevel,
-                                   int sensitivity) {
+std::vector<uint8_t> LiteralTexels(const DisplaySnapshot& s, const float* bands, float* peaks,
+                                   float peakLevel, int sensitivity) {
   uint8_t unpacked[128 * 128];
   for (int y = 0; y < 128; ++y)
     for (int x = 0; x < 128; ++x)
@@ -72,7 +72,8 @@ struct DisplayUnderTest {
   DisplayUnderTest(std::shared_ptr<zib::EditorEngine> engine, float scale, zib::AudioTap* tap = nullptr) {
     g = delegate.OpenEditor();
     g->Resize(scale);
-    oled = static_cast<OledControl*>(g->AttachControl(new OledControl(zib::DisplayRect, std::move(engine), tap)));
+    oled = static_cast<OledControl*>(
+        g->AttachControl(new OledControl(zib::DisplayRect, std::move(engine), tap)));
   }
   bool Paint() {
     painted.clear();
@@ -88,9 +89,9 @@ bool Signalled(zib::platform::WakeSignal& s) { return zib::test::WaitForHandle(s
 
 // How many screen pixels of the display differ between two contexts of the same scale.
 int DifferingDisplayPixels(IGraphics& a, IGraphics& b, float scale) {
-  const PixelRect area{static_cast<int>(zib::DisplayRect.L * scale), static_cast<int>(zib::DisplayRect.T * scale),
-                       static_cast<int>(zib::DisplayRect.W() * scale) + 2,
-                       static_cast<int>(zib::DisplayRect.H() * scale) + 2};
+  const PixelRect area{
+      static_cast<int>(zib::DisplayRect.L * scale), static_cast<int>(zib::DisplayRect.T * scale),
+      static_cast<int>(zib::DisplayRect.W() * scale) + 2, static_cast<int>(zib::DisplayRect.H() * scale) + 2};
   int differing = 0;
   for (int y = area.y; y < area.y + area.h; ++y)
     for (int x = area.x; x < area.x + area.w; ++x)
@@ -197,12 +198,14 @@ TEST_F(OledRedrawTest, AFrameThatChangesNothingRepaintsNothingAndOneRowRepaintsI
 TEST_F(OledRedrawTest, TheOverlayAtRestWaitsForAnInstanceToProcessAndShowsWhatItsRefreshWould) {
   zib::AudioTap tap; // as a block of two sines would leave it
   for (uint32_t i = 0; i < uint32_t(zib::AudioTap::RingSize); ++i)
-    tap.ring[i].store(0.5f * std::sin(0.07f * float(i)) + 0.3f * std::sin(0.9f * float(i)), std::memory_order_relaxed);
+    tap.ring[i].store(0.5f * std::sin(0.07f * float(i)) + 0.3f * std::sin(0.9f * float(i)),
+                      std::memory_order_relaxed);
   tap.writeIndex.store(zib::AudioTap::RingSize + 100);
   tap.sampleRate.store(48000.0f);
   float samples[zib::SpectrumSize], work[2 * zib::SpectrumSize], freshBands[zib::SpectrumBands];
   for (int i = 0; i < zib::SpectrumSize; ++i)
-    samples[i] = tap.ring[(zib::AudioTap::RingSize + 100 - zib::SpectrumSize + i) % zib::AudioTap::RingSize].load();
+    samples[i] =
+        tap.ring[(zib::AudioTap::RingSize + 100 - zib::SpectrumSize + i) % zib::AudioTap::RingSize].load();
   zib::ComputeSpectrum(work, samples, 48000.0f, freshBands);
   const float noBands[zib::SpectrumBands] = {};
 
@@ -221,8 +224,8 @@ TEST_F(OledRedrawTest, TheOverlayAtRestWaitsForAnInstanceToProcessAndShowsWhatIt
     engine->PublishFrame();
     const bool painted = shown.Paint();
     EXPECT_EQ(0, std::memcmp(shown.oled->GetImage(),
-                             LiteralTexels(s, ownTapFresh ? freshBands : noBands, peaks, engine->recorded.peakLevel,
-                                           engine->SensitivityMirror())
+                             LiteralTexels(s, ownTapFresh ? freshBands : noBands, peaks,
+                                           engine->recorded.peakLevel, engine->SensitivityMirror())
                                  .data(),
                              512 * 512 * 4));
     return painted;

@@ -28,9 +28,30 @@ struct BandCase {
 
 TEST(SpectrumBands, BinsPerSampleRate) {
   const BandCase cases[] = {
-      {48000.0f, {{2, 4}, {4, 7}, {7, 12}, {12, 21}, {21, 36}, {36, 61}, {61, 104}, {104, 177}, {177, 301}, {301, 511}}},
-      {44100.0f, {{2, 4}, {4, 8}, {8, 13}, {13, 23}, {23, 39}, {39, 66}, {66, 113}, {113, 193}, {193, 328}, {328, 557}}},
-      {96000.0f, {{1, 2}, {2, 3}, {3, 6}, {6, 10}, {10, 18}, {18, 30}, {30, 52}, {52, 88}, {88, 150}, {150, 255}}},
+      {48000.0f,
+       {{2, 4},
+        {4, 7},
+        {7, 12},
+        {12, 21},
+        {21, 36},
+        {36, 61},
+        {61, 104},
+        {104, 177},
+        {177, 301},
+        {301, 511}}},
+      {44100.0f,
+       {{2, 4},
+        {4, 8},
+        {8, 13},
+        {13, 23},
+        {23, 39},
+        {39, 66},
+        {66, 113},
+        {113, 193},
+        {193, 328},
+        {328, 557}}},
+      {96000.0f,
+       {{1, 2}, {2, 3}, {3, 6}, {6, 10}, {10, 18}, {18, 30}, {30, 52}, {52, 88}, {88, 150}, {150, 255}}},
   };
   for (const auto& c : cases)
     for (int b = 0; b < SpectrumBands; ++b) {
@@ -59,12 +80,12 @@ TEST(SpectrumBands, RatesBelowEightKilohertzUseEightKilohertz) {
 
 TEST(SpectrumBandValue, DecibelTable) {
   const std::pair<float, float> cases[] = {
-      {0.0f, 0.0f},                 // -120 dB floor
-      {262144.0f, 1.0f},            // 0 dB
-      {262144.0f * 100.0f, 1.0f},   // louder than 0 dB stays full
-      {2621.44f, 46.0f / 66.0f},    // -20 dB
-      {26.2144f, 26.0f / 66.0f},    // -40 dB
-      {262144.0f * 1e-7f, 0.0f},    // -70 dB, below the floor
+      {0.0f, 0.0f},               // -120 dB floor
+      {262144.0f, 1.0f},          // 0 dB
+      {262144.0f * 100.0f, 1.0f}, // louder than 0 dB stays full
+      {2621.44f, 46.0f / 66.0f},  // -20 dB
+      {26.2144f, 26.0f / 66.0f},  // -40 dB
+      {262144.0f * 1e-7f, 0.0f},  // -70 dB, below the floor
   };
   for (auto [power, value] : cases)
     EXPECT_NEAR(zib::SpectrumBandValue(power), value, 1e-5f) << power;
@@ -87,8 +108,7 @@ TEST(ComputeSpectrum, SineLandsInItsBandAtItsLevel) {
       {48000.0f, 100, 0.1, 6},  // 2343.75 Hz at -20 dBFS
       {48000.0f, 100, 1.0, 6},  // full scale: 0 dB
       {48000.0f, 400, 0.01, 9}, // 9375 Hz at -40 dBFS
-      {44100.0f, 50, 0.1, 5},
-      {96000.0f, 20, 0.1, 5},
+      {44100.0f, 50, 0.1, 5},   {96000.0f, 20, 0.1, 5},
   };
   for (const auto& c : cases) {
     const std::vector<float> in = Sine(c.bin, c.amplitude);
@@ -198,7 +218,8 @@ std::vector<std::pair<std::string, std::vector<float>>> SpectrumInputs() {
   uint32_t x = 2463534242u;
   for (int n = 0; n < 120; ++n) {
     const float scale = std::ldexp(1.0f, int(NextRandom(x) % 200) - 130); // 2^-130 .. 2^69
-    add("noise " + std::to_string(n), [&](int) { return scale * (float(NextRandom(x) % 20001) / 10000.0f - 1.0f); });
+    add("noise " + std::to_string(n),
+        [&](int) { return scale * (float(NextRandom(x) % 20001) / 10000.0f - 1.0f); });
   }
   for (int n = 0; n < 20; ++n) // every float pattern that is finite
     add("patterns " + std::to_string(n), [&](int) {
@@ -233,14 +254,26 @@ std::vector<std::pair<std::string, std::vector<float>>> SpectrumInputs() {
   return inputs;
 }
 
-bool SameBits(const float* a, const float* b) { return std::memcmp(a, b, SpectrumBands * sizeof(float)) == 0; }
+bool SameBits(const float* a, const float* b) {
+  return std::memcmp(a, b, SpectrumBands * sizeof(float)) == 0;
+}
 
 // The bands are the same bits as the literal algorithm's for every input at every rate, also
 // with subnormals flushed on the calling thread (as some hosts set it), where the shortcut
 // of the first stages must not be taken.
 TEST(ComputeSpectrum, BandsMatchTheLiteralAlgorithmBitForBit) {
-  const float rates[] = {48000.0f, 44100.0f, 96000.0f, 8000.0f, 192000.0f, 22050.0f, 0.0f, -1.0f, -44100.0f,
-                         4000.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+  const float rates[] = {48000.0f,
+                         44100.0f,
+                         96000.0f,
+                         8000.0f,
+                         192000.0f,
+                         22050.0f,
+                         0.0f,
+                         -1.0f,
+                         -44100.0f,
+                         4000.0f,
+                         std::numeric_limits<float>::quiet_NaN(),
+                         std::numeric_limits<float>::infinity(),
                          -std::numeric_limits<float>::infinity()};
   const auto inputs = SpectrumInputs();
   const unsigned defaultMode = _mm_getcsr();
@@ -255,7 +288,8 @@ TEST(ComputeSpectrum, BandsMatchTheLiteralAlgorithmBitForBit) {
         ReferenceSpectrum(in.data(), rate, expected);
         _mm_setcsr(defaultMode);
         ASSERT_TRUE(SameBits(bands, expected)) << name << " at " << rate << " Hz, MXCSR " << std::hex << mode;
-        ASSERT_EQ(0, std::memcmp(in.data(), copy.data(), SpectrumSize * sizeof(float))) << "the input changed";
+        ASSERT_EQ(0, std::memcmp(in.data(), copy.data(), SpectrumSize * sizeof(float)))
+            << "the input changed";
       }
   }
 }

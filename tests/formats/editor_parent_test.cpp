@@ -263,7 +263,8 @@ TEST_F(EditorParentTest, AParentTheHostDestroysFirstEndsNothing) {
 // as the host's window shows it.
 TEST_F(EditorParentTest, AHostWindowWiderThanThePedalIsFilled) {
   constexpr unsigned long Surround = 0x262a2e;
-  constexpr ParentWindow::Region LeftBand{0, 0, 48, 711}, RightBand{344, 0, 48, 711}, Pedal{48, 300, 296, 400};
+  constexpr ParentWindow::Region LeftBand{0, 0, 48, 711}, RightBand{344, 0, 48, 711},
+      Pedal{48, 300, 296, 400};
   for (int format = 0; format < 2; ++format) {
     auto host = MakeHost(format);
     SCOPED_TRACE(host->Name());

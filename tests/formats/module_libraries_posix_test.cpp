@@ -19,8 +19,8 @@ namespace zib::test {
 namespace {
 
 // Libraries no module may map while a host scans it or runs audio through it.
-const char* const UnwantedLibraries[] = {"libcurl", "librtaudio", "librtmidi", "libasound",
-                                         "libjack", "libpulse"};
+const char* const UnwantedLibraries[] = {"libcurl",   "librtaudio", "librtmidi",
+                                         "libasound", "libjack",    "libpulse"};
 
 // Runs `use` in a child process, then counts the unwanted libraries mapped there (each named
 // on stderr). The child's exit status is that count, or 100 when `use` failed.
@@ -59,8 +59,8 @@ TEST(ModuleLibraries, ScanAndProcessMapNoNetworkOrDeviceLibrary) {
                 return false;
               const clap_plugin_factory* factory = clap.Factory();
               const clap_plugin* plugin = factory->create_plugin(factory, host.Record(), "com.Brimvale.Zib");
-              bool ran = plugin != nullptr && plugin->init(plugin) && plugin->activate(plugin, 48000, 1, 128) &&
-                         plugin->start_processing(plugin);
+              bool ran = plugin != nullptr && plugin->init(plugin) &&
+                         plugin->activate(plugin, 48000, 1, 128) && plugin->start_processing(plugin);
               if (ran) {
                 ClapBlock<float> block(2, 128);
                 ran = plugin->process(plugin, &block.process) == CLAP_PROCESS_CONTINUE;

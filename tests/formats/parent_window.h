@@ -40,8 +40,9 @@ public:
 
   // Another mapped top-level window of the host's, its resizes and its end.
   unsigned long MakeWindow(int width = 400, int height = 800) {
-    const Window w = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, static_cast<unsigned>(width),
-                                         static_cast<unsigned>(height), 0, 0, 0x202020);
+    const Window w =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, static_cast<unsigned>(width),
+                            static_cast<unsigned>(height), 0, 0, 0x202020);
     XMapWindow(display, w);
     XSync(display, False);
     return w;

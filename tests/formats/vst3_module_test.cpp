@@ -2,9 +2,9 @@
 // the factory's references, the module count and instance creation through the factory.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <chrono>
 #include <set>
 #include <string>
 #include <thread>
@@ -168,9 +168,9 @@ TEST_F(Vst3ModuleTest, ModuleCountIsSharedByBothEntryPairs) {
   // InitDll/ExitDll alone first, then (on Linux) mixed with the Linux pair; the failed ExitDll
   // leaves the count at -1, which the InitDll after it brings back to 0.
 #ifdef _WIN32
-  const Step steps[] = {{"InitDll", true},  {"InitDll", true}, {"ExitDll", true},
-                        {"ExitDll", true},  {"ExitDll", false}, {"InitDll", true},
-                        {"InitDll", true},  {"ExitDll", true}, {"ExitDll", false}};
+  const Step steps[] = {{"InitDll", true}, {"InitDll", true},  {"ExitDll", true},
+                        {"ExitDll", true}, {"ExitDll", false}, {"InitDll", true},
+                        {"InitDll", true}, {"ExitDll", true},  {"ExitDll", false}};
 #else
   const Step steps[] = {{"InitDll", true},    {"InitDll", true}, {"ExitDll", true},     {"ExitDll", true},
                         {"ExitDll", false},   {"InitDll", true}, {"ModuleEntry", true}, {"InitDll", true},

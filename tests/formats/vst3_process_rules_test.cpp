@@ -80,8 +80,8 @@ protected:
     const float levelBefore = tap.level.load();
     BlockResult r;
     r.result = processor->process(data);
-    r.tapTouched =
-        tap.time.load() != timeBefore || tap.writeIndex.load() != writeBefore || tap.level.load() != levelBefore;
+    r.tapTouched = tap.time.load() != timeBefore || tap.writeIndex.load() != writeBefore ||
+                   tap.level.load() != levelBefore;
     const BusBuffers<Sample> silent(channels, Frames);
     r.passedThrough = out.channels == (withInput ? in.channels : silent.channels);
     r.outputUntouched = true;
@@ -114,17 +114,21 @@ TEST_F(Vst3ProcessRules, AudioIsProcessedOnlyWhileActiveAndProcessingInAnyOrder)
   };
   const Step steps[] = {
       {"created only", [] {}, false, false},
-      {"initialised and set up", [&] { ASSERT_TRUE(component->initialize(nullptr) == kResultOk && SetUpProcessing(kSample32)); }, false, false},
+      {"initialised and set up",
+       [&] { ASSERT_TRUE(component->initialize(nullptr) == kResultOk && SetUpProcessing(kSample32)); }, false,
+       false},
       {"active", [&] { component->setActive(1); }, false, true},
       {"active, then processing", [&] { processor->setProcessing(1); }, true, true},
       {"processing stopped", [&] { processor->setProcessing(0); }, false, true},
       {"processing again", [&] { processor->setProcessing(1); }, true, true},
       {"deactivated without stopping processing", [&] { component->setActive(0); }, false, false},
       {"activated again without setProcessing", [&] { component->setActive(1); }, true, true},
-      {"stopped and deactivated", [&] {
+      {"stopped and deactivated",
+       [&] {
          processor->setProcessing(0);
          component->setActive(0);
-       }, false, false},
+       },
+       false, false},
       {"processing before activation", [&] { processor->setProcessing(1); }, false, false},
       {"then activated", [&] { component->setActive(1); }, true, true},
       {"activated twice", [&] { component->setActive(1); }, true, true},

@@ -68,11 +68,17 @@ TEST_F(FishyBlox, CollectGroupOnHandMadeBoards) {
       {"an L of three", {e, e, e, e, e, e, e, e, e, e, "..1....", "..11..."}, 80, {72, 79, 80}},
       {"a diagonal touch does not join", {e, e, e, e, e, e, e, e, e, e, "...2...", "..2.2.."}, 81, {81}},
       {"a group of seven among other colours",
-       {e, e, e, e, e, e, e, e, e, "..3....", "..334..", "33331.."}, 80, {65, 72, 73, 77, 78, 79, 80}},
-      {"no wrap from column 0 to the row above's column 6", {e, e, e, e, e, e, e, e, e, e, "......0", "0......"},
-       77, {77}},
-      {"row 0 is never searched from below", {"4......", "4......", "4......", "4......", e, e, e, e, e, e, e, e},
-       21, {7, 14, 21}},
+       {e, e, e, e, e, e, e, e, e, "..3....", "..334..", "33331.."},
+       80,
+       {65, 72, 73, 77, 78, 79, 80}},
+      {"no wrap from column 0 to the row above's column 6",
+       {e, e, e, e, e, e, e, e, e, e, "......0", "0......"},
+       77,
+       {77}},
+      {"row 0 is never searched from below",
+       {"4......", "4......", "4......", "4......", e, e, e, e, e, e, e, e},
+       21,
+       {7, 14, 21}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -111,8 +117,8 @@ TEST_F(FishyBlox, ALandingGroupOfThreeVanishesAndScoresItsSize) {
 
 TEST_F(FishyBlox, APairDoesNotVanish) {
   play();
-  set_board({".......", ".......", ".......", ".......", ".......", ".......", ".......", ".......", ".......",
-             ".......", ".3.....", ".2....."});
+  set_board({".......", ".......", ".......", ".......", ".......", ".......", ".......", ".......",
+             ".......", ".......", ".3.....", ".2....."});
   falling(2, 11, 2, true);
   frame(); // on the bottom row: lands, a pair of 2 does not vanish
   EXPECT_EQ(s.board[78], 2);
@@ -124,8 +130,8 @@ TEST_F(FishyBlox, APairDoesNotVanish) {
 
 TEST_F(FishyBlox, TheFifthClearDropsBlocksIntoTheDropArea) {
   play();
-  set_board({".......", ".......", ".......", ".......", ".......", ".......", ".......", ".......", ".......",
-             ".......", ".......", "00....."});
+  set_board({".......", ".......", ".......", ".......", ".......", ".......", ".......", ".......",
+             ".......", ".......", ".......", "00....."});
   falling(2, 11, 0, true);
   s.clears_since_drop = 4;
   hw.seeds = {777};

@@ -145,9 +145,9 @@ TEST_F(ArcadeFrame, BestScoreIsKeptByMaximumAndNewBestOnlyWhenStrictlyHigher) {
     uint32_t after;
   };
   const Case cases[] = {
-      {7, 7, "BEST:  0007", 25, 7},    // an equal score is no new best and writes nothing
+      {7, 7, "BEST:  0007", 25, 7}, // an equal score is no new best and writes nothing
       {7, 8, "NEW BEST!", 32, 8},
-      {0, 0, "BEST:  0000", 25, 0},    // the first game ever, ending on nothing
+      {0, 0, "BEST:  0000", 25, 0}, // the first game ever, ending on nothing
       {0, 1, "NEW BEST!", 32, 1},
       {123456, 12345, "BEST:  123456", 18, 123456},
       {900, 3, "BEST:  0900", 25, 900}, // raised elsewhere meanwhile: what the next game must beat

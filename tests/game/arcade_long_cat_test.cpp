@@ -97,7 +97,8 @@ TEST_F(LongCat, ThreeQueuedBTapsTurnRightInEachOfTheNextThreeFrames) {
   hw.tap(1);
   hw.tap(1);
   hw.tap(1); // a fourth is over the queue's limit
-  const Cell expected[] = {{6, 8, LongCatRight}, {6, 9, LongCatDown}, {5, 9, LongCatLeft}, {4, 9, LongCatLeft}};
+  const Cell expected[] = {
+      {6, 8, LongCatRight}, {6, 9, LongCatDown}, {5, 9, LongCatLeft}, {4, 9, LongCatLeft}};
   for (const Cell& c : expected) {
     frame();
     EXPECT_EQ(s.head_x, c.x);

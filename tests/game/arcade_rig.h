@@ -63,7 +63,8 @@ inline bool shows_all_of(const uint8_t* bitmap, int w, int h, int x, int y) {
   const int stride = (w + 7) / 8;
   for (int r = 0; r < h; ++r)
     for (int c = 0; c < w; ++c)
-      if (((bitmap[r * stride + c / 8] >> (7 - c % 8)) & 1) && x + c < 128 && y + r < 128 && !lit(x + c, y + r))
+      if (((bitmap[r * stride + c / 8] >> (7 - c % 8)) & 1) && x + c < 128 && y + r < 128 &&
+          !lit(x + c, y + r))
         return false;
   return true;
 }
@@ -98,8 +99,8 @@ protected:
   void start_game(int row) {
     positions.arcade_pos = row;
     hold(1, true);
-    frame(); // ARCADE: B held 1 frame
-    frame(); // ARCADE: B held 2 frames opens the game
+    frame();   // ARCADE: B held 1 frame
+    frame();   // ARCADE: B held 2 frames opens the game
     frames(3); // title: the third frame starts it
     release_all();
   }

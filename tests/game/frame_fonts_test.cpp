@@ -39,7 +39,8 @@ TEST(Fonts, EveryPrintableCharacterButTheBlankHasInkInsideItsCell) {
     const uint16_t outside = static_cast<uint16_t>(0xffffu >> f->width);
     EXPECT_FALSE(has_ink(*f, ' '));
     for (int c = 33; c <= 126; ++c) {
-      EXPECT_TRUE(has_ink(*f, static_cast<char>(c))) << f->width << "x" << f->height << " '" << char(c) << "'";
+      EXPECT_TRUE(has_ink(*f, static_cast<char>(c)))
+          << f->width << "x" << f->height << " '" << char(c) << "'";
       for (int r = 0; r < f->height; ++r)
         EXPECT_EQ(row_of(*f, static_cast<char>(c), r) & outside, 0) << "'" << char(c) << "' row " << r;
     }
@@ -115,12 +116,12 @@ TEST_F(FontConverter, WritesTheTableForGoodArt) {
 
 TEST_F(FontConverter, RefusesBrokenArtAndLeavesNoTable) {
   const std::string broken[] = {
-      ":A\n#.#\n",           // too few rows
-      ":A\n#.##\n.#.\n",     // a row too wide
-      ":A\n#x#\n.#.\n",      // a stray character
+      ":A\n#.#\n",                    // too few rows
+      ":A\n#.##\n.#.\n",              // a row too wide
+      ":A\n#x#\n.#.\n",               // a stray character
       ":A\n#.#\n.#.\n:A\n###\n###\n", // given twice
-      ":A\n#.#\n.#.\n",      // B missing
-      "A\n#.#\n.#.\n",       // no header
+      ":A\n#.#\n.#.\n",               // B missing
+      "A\n#.#\n.#.\n",                // no header
   };
   for (const std::string& art : broken) {
     std::filesystem::remove(dir / "out.cpp");

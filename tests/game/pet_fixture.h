@@ -62,8 +62,7 @@ protected:
 
   // Draws what a screen should show with `draw` into a scratch frame, and compares rows
   // y0..y1 of it with the published frame. The game's own frame is kept as it was.
-  template <typename Draw>
-  static bool rows_match(int y0, int y1, Draw draw) {
+  template <typename Draw> static bool rows_match(int y0, int y1, Draw draw) {
     uint8_t saved[FrameBytes];
     std::memcpy(saved, WorkFrame, FrameBytes);
     clear_frame();

@@ -32,11 +32,11 @@ TEST_F(PetHud, FillMarkerAndNotchFollowTheXp) {
     int fill_end; // last lit fill column before the notch
   };
   const Case cases[] = {
-      {1, 0, 48},                              // an empty bar still lights column 48
-      {1, level_xp_threshold(1) - 1, 127},     // one below the threshold
-      {10, level_xp_threshold(10) / 2, 88},    // half way
-      {20, level_xp_threshold(20) / 4, 68},    // a quarter
-      {30, 12345, 128},                        // full at level 30 whatever xp holds
+      {1, 0, 48},                           // an empty bar still lights column 48
+      {1, level_xp_threshold(1) - 1, 127},  // one below the threshold
+      {10, level_xp_threshold(10) / 2, 88}, // half way
+      {20, level_xp_threshold(20) / 4, 68}, // a quarter
+      {30, 12345, 128},                     // full at level 30 whatever xp holds
   };
   for (const Case& c : cases) {
     set_progress(c.level, c.xp);
@@ -55,7 +55,8 @@ TEST_F(PetHud, FillMarkerAndNotchFollowTheXp) {
     const int notch[8][2] = {{3, 8}, {3, 9}, {4, 10}, {5, 11}, {5, 12}, {4, 13}, {4, 14}, {4, 15}};
     for (const auto& p : notch) {
       if (m + p[0] < 128) {
-        EXPECT_FALSE(published_lit(m + p[0], p[1])) << "level " << c.level << " notch " << p[0] << "," << p[1];
+        EXPECT_FALSE(published_lit(m + p[0], p[1]))
+            << "level " << c.level << " notch " << p[0] << "," << p[1];
       }
     }
     if (c.fill_end < 128) {

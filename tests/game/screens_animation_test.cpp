@@ -21,7 +21,8 @@ TEST_F(Animations, IntroSeasonFollowsTheMonth) {
   const struct {
     int month;
     int season;
-  } cases[] = {{3, 0}, {4, 0}, {5, 0}, {6, 1}, {8, 1}, {9, 2}, {11, 2}, {12, 3}, {1, 3}, {2, 3}, {0, -1}, {13, -1}};
+  } cases[] = {{3, 0},  {4, 0},  {5, 0}, {6, 1}, {8, 1},  {9, 2},
+               {11, 2}, {12, 3}, {1, 3}, {2, 3}, {0, -1}, {13, -1}};
   for (const auto& c : cases) {
     start_in(c.month);
     EXPECT_EQ(intro_season, c.season) << "month " << c.month;
@@ -104,8 +105,8 @@ TEST_F(Animations, IdleDrawsTheSpriteAndAFollowerFifteenFramesBehind) {
   // 17 frames in: the follower is where the sprite was 15 frames before, (64, 65), 8 behind.
   EXPECT_EQ(idle_state.x, 80);
   EXPECT_EQ(idle_state.y, 95);
-  EXPECT_TRUE(shows_bitmap(IdleSprites[4 * idle_state.x_dir + 2 * idle_state.y_dir + idle_state.frame + 8], 32, 32,
-                           idle_state.x, idle_state.y));
+  EXPECT_TRUE(shows_bitmap(IdleSprites[4 * idle_state.x_dir + 2 * idle_state.y_dir + idle_state.frame + 8],
+                           32, 32, idle_state.x, idle_state.y));
   EXPECT_TRUE(shows_bitmap(IdleSprites[idle_state.frame], 32, 32, 64 - 8, 65));
 }
 

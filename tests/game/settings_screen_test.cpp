@@ -208,8 +208,9 @@ TEST_F(Settings, ResetRestartsThePetAndKeepsTheRest) {
   EXPECT_EQ(positions.settings_pos, RowResetData);
   EXPECT_EQ(pet.level, 1);
   EXPECT_EQ(pet.xp, 0);
-  const std::vector<std::pair<int, uint32_t>> order = {{KeyProgressEpoch, 9}, {KeyXp, 0},        {KeyLevel, 1},
-                                                       {KeyBrightness, 1},    {KeySensitivity, 1}, {KeyHardcore, 0}};
+  const std::vector<std::pair<int, uint32_t>> order = {{KeyProgressEpoch, 9}, {KeyXp, 0},
+                                                       {KeyLevel, 1},         {KeyBrightness, 1},
+                                                       {KeySensitivity, 1},   {KeyHardcore, 0}};
   ASSERT_GE(hw.writes.size(), order.size());
   const std::vector<std::pair<int, uint32_t>> first(hw.writes.begin(), hw.writes.begin() + 6);
   EXPECT_EQ(first, order);

@@ -1,6 +1,6 @@
 // One frame: button counts, press queues, the frame cleared and published, the death animation.
-#include "spine_fixture.h"
 #include "game/screens.h"
+#include "spine_fixture.h"
 
 namespace {
 

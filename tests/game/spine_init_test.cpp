@@ -15,9 +15,13 @@ protected:
 
 TEST_F(GameInit, NewSaveGetsTheFirstBootDefaultsWithTheMarkerLast) {
   game_init(&hw);
-  const std::vector<std::pair<int, uint32_t>> expected = {
-      {KeyMillenia, 20}, {KeyXp, 0}, {KeyLevel, 1}, {KeyBrightness, 2}, {KeySensitivity, 1}, {KeyHardcore, 0},
-      {KeyFirstBoot, FirstBootMarker}};
+  const std::vector<std::pair<int, uint32_t>> expected = {{KeyMillenia, 20},
+                                                          {KeyXp, 0},
+                                                          {KeyLevel, 1},
+                                                          {KeyBrightness, 2},
+                                                          {KeySensitivity, 1},
+                                                          {KeyHardcore, 0},
+                                                          {KeyFirstBoot, FirstBootMarker}};
   EXPECT_EQ(hw.writes, expected);
   for (int k = 0; k < SaveKeyCount; ++k) {
     uint32_t want = 0;
@@ -48,9 +52,9 @@ TEST_F(GameInit, StartedSaveKeepsItsProgressBroughtIntoRange) {
     uint32_t level, xp;
     int32_t want_level, want_xp;
   };
-  const Case cases[] = {{12, 700, 12, 700},       {30, 0, 30, 0},          {0, 5, 1, 5},
-                        {31, 5, 1, 5},            {4000000000u, 5, 1, 5},  {3, 2147483647u, 3, 2147483647},
-                        {3, 2147483648u, 3, 0},   {3, 4294967295u, 3, 0}};
+  const Case cases[] = {{12, 700, 12, 700},     {30, 0, 30, 0},         {0, 5, 1, 5},
+                        {31, 5, 1, 5},          {4000000000u, 5, 1, 5}, {3, 2147483647u, 3, 2147483647},
+                        {3, 2147483648u, 3, 0}, {3, 4294967295u, 3, 0}};
   for (const Case& c : cases) {
     zib::test::reset_game_state();
     hw.writes.clear();

@@ -14,9 +14,9 @@ TEST_F(MenuButton, PressMovesByTheTableAndClearsCountsAndStep) {
     int32_t menu_pos_before, menu_pos_after;
   };
   const Case cases[] = {
-      {ScreenPet, ScreenMenu, 3, 0},      {ScreenMenu, ScreenPet, 3, 0},
-      {ScreenArcade, ScreenMenu, 2, 2},   {ScreenSettings, ScreenMenu, 0, 0},
-      {ScreenStats, ScreenMenu, 1, 1},    {ScreenResetConfirm, ScreenSettings, 0, 0},
+      {ScreenPet, ScreenMenu, 3, 0},    {ScreenMenu, ScreenPet, 3, 0},
+      {ScreenArcade, ScreenMenu, 2, 2}, {ScreenSettings, ScreenMenu, 0, 0},
+      {ScreenStats, ScreenMenu, 1, 1},  {ScreenResetConfirm, ScreenSettings, 0, 0},
       {ScreenIdle, ScreenPet, 4, 4},
   };
   for (const Case& c : cases) {

@@ -84,8 +84,8 @@ TEST_F(Menu, BOnARowOpensItsScreen) {
     int32_t row;
     int32_t screen;
   };
-  const Case cases[] = {{0, ScreenSettings}, {1, ScreenStats},  {2, ScreenArcade},
-                        {3, ScreenCredits},  {4, ScreenPet}};
+  const Case cases[] = {
+      {0, ScreenSettings}, {1, ScreenStats}, {2, ScreenArcade}, {3, ScreenCredits}, {4, ScreenPet}};
   for (const Case& c : cases) {
     show(ScreenMenu);
     positions.menu_pos = c.row;

@@ -18,11 +18,11 @@ TEST_F(Outputs, OverlayRowOnlyOnThePetScreenOutsideEvolutionsAndNotices) {
     int32_t row;
   };
   const Case cases[] = {
-      {true, ScreenPet, false, false, false, 1, 0, 19},   {true, ScreenPet, false, false, false, 29, 1, 19},
-      {true, ScreenPet, false, false, false, 30, 0, 29},  {true, ScreenPet, false, false, false, 30, 1, -1},
-      {false, ScreenPet, false, false, false, 5, 0, -1},  {true, ScreenMenu, false, false, false, 30, 0, -1},
-      {true, ScreenIdle, false, false, false, 5, 0, -1},  {true, ScreenPet, true, false, false, 5, 0, -1},
-      {true, ScreenPet, false, true, false, 30, 0, -1},   {true, ScreenPet, false, false, true, 5, 0, -1},
+      {true, ScreenPet, false, false, false, 1, 0, 19},  {true, ScreenPet, false, false, false, 29, 1, 19},
+      {true, ScreenPet, false, false, false, 30, 0, 29}, {true, ScreenPet, false, false, false, 30, 1, -1},
+      {false, ScreenPet, false, false, false, 5, 0, -1}, {true, ScreenMenu, false, false, false, 30, 0, -1},
+      {true, ScreenIdle, false, false, false, 5, 0, -1}, {true, ScreenPet, true, false, false, 5, 0, -1},
+      {true, ScreenPet, false, true, false, 30, 0, -1},  {true, ScreenPet, false, false, true, 5, 0, -1},
       {true, 2, false, false, false, 5, 0, 19}, // a value that names no screen draws the pet screen
   };
   for (const Case& c : cases) {
@@ -33,7 +33,8 @@ TEST_F(Outputs, OverlayRowOnlyOnThePetScreenOutsideEvolutionsAndNotices) {
     pet.overlay_suppressed = c.suppressed;
     pet.level = c.level;
     settings.hardcore = c.hardcore;
-    EXPECT_EQ(overlay_row(), c.row) << "screen " << c.drawn << " level " << c.level << " hardcore " << c.hardcore;
+    EXPECT_EQ(overlay_row(), c.row) << "screen " << c.drawn << " level " << c.level << " hardcore "
+                                    << c.hardcore;
   }
 }
 
@@ -111,7 +112,7 @@ TEST_F(Outputs, LevelsAreScaledBySensitivity) {
     int level;
     int32_t scaled;
   };
-  const Case cases[] = {{0, 1000, 250}, {0, 3, 0},      {0, 4095, 1023}, {1, 1234, 1234},
+  const Case cases[] = {{0, 1000, 250},  {0, 3, 0},        {0, 4095, 1023}, {1, 1234, 1234},
                         {2, 1000, 3000}, {2, 4095, 12285}, {7, 99, 99}};
   for (const Case& c : cases) {
     settings.sensitivity = c.sensitivity;

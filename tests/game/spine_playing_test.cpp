@@ -18,10 +18,12 @@ TEST_F(Playing, OffThePetScreenTheGameDecidesFromAudioLevelsAndSettings) {
     bool playing;
   };
   const Case cases[] = {
-      {true, 100, 100, false, 1, true},  {true, 99, 4095, false, 1, false}, {false, 4095, 4095, true, 1, false},
-      {true, 100, 99, false, 1, false},  {true, 100, 99, true, 1, true},    {true, 100, 0, true, 1, true},
-      {true, 400, 400, false, 0, true},  {true, 399, 400, false, 0, false}, {true, 400, 399, false, 0, false},
-      {true, 34, 34, false, 2, true},    {true, 33, 34, true, 2, false},
+      {true, 100, 100, false, 1, true},    {true, 99, 4095, false, 1, false},
+      {false, 4095, 4095, true, 1, false}, {true, 100, 99, false, 1, false},
+      {true, 100, 99, true, 1, true},      {true, 100, 0, true, 1, true},
+      {true, 400, 400, false, 0, true},    {true, 399, 400, false, 0, false},
+      {true, 400, 399, false, 0, false},   {true, 34, 34, false, 2, true},
+      {true, 33, 34, true, 2, false},
   };
   for (const Case& c : cases) {
     SetUp();

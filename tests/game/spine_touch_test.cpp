@@ -14,8 +14,9 @@ TEST_F(Touch, ClickOnAMenuRowSelectsAndOpensIt) {
     int32_t screen;
     int32_t menu_pos;
   };
-  const Case cases[] = {{22, ScreenSettings, 0}, {34, ScreenStats, 1}, {45, ScreenStats, 1},
-                        {57, ScreenArcade, 2},   {58, ScreenCredits, 3}, {69, ScreenCredits, 3}, {70, ScreenPet, 4}, {81, ScreenPet, 4}};
+  const Case cases[] = {{22, ScreenSettings, 0}, {34, ScreenStats, 1},   {45, ScreenStats, 1},
+                        {57, ScreenArcade, 2},   {58, ScreenCredits, 3}, {69, ScreenCredits, 3},
+                        {70, ScreenPet, 4},      {81, ScreenPet, 4}};
   for (const Case& c : cases) {
     show(ScreenMenu);
     positions.menu_pos = 0;
@@ -30,7 +31,7 @@ TEST_F(Touch, ClickBelowTheLastMenuRowChangesNothingButTheHeldCounts) {
   show(ScreenMenu);
   positions.menu_pos = 2;
   hw.down[0] = true;
-  tick(); // A counted once
+  tick();           // A counted once
   hw.click(10, 82); // just below EXIT (rows cover 22..81)
   tick();
   EXPECT_EQ(current_screen, ScreenMenu);
@@ -57,7 +58,7 @@ TEST_F(Touch, ResetConfirmationChoosesByColumnOnItsLine) {
     int x, y;
     int32_t choice; // -1: nothing chosen
   };
-  const Case cases[] = {{55, 85, 0}, {0, 82, 0},   {56, 85, 1},  {111, 93, 1},
+  const Case cases[] = {{55, 85, 0},   {0, 82, 0},   {56, 85, 1}, {111, 93, 1},
                         {112, 85, -1}, {60, 81, -1}, {60, 94, -1}};
   for (const Case& c : cases) {
     show(ScreenResetConfirm);
@@ -126,9 +127,9 @@ TEST_F(Touch, TouchEnabledFollowsTheDrawnScreen) {
     int32_t screen;
     bool enabled;
   };
-  const Case cases[] = {{ScreenMenu, true},     {ScreenArcade, true},  {ScreenResetConfirm, true},
-                        {ScreenSettings, true}, {ScreenStats, true},   {ScreenPet, false},
-                        {ScreenCredits, false}, {ScreenIdle, false},   {ScreenNekoInvader, false}};
+  const Case cases[] = {{ScreenMenu, true},     {ScreenArcade, true}, {ScreenResetConfirm, true},
+                        {ScreenSettings, true}, {ScreenStats, true},  {ScreenPet, false},
+                        {ScreenCredits, false}, {ScreenIdle, false},  {ScreenNekoInvader, false}};
   for (const Case& c : cases) {
     drawn_screen = c.screen;
     EXPECT_EQ(touch_enabled(), c.enabled) << c.screen;

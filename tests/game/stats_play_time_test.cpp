@@ -25,7 +25,8 @@ TEST_F(Stats, DurationTexts) {
   const struct {
     uint32_t seconds;
     const char* text;
-  } cases[] = {{59, "0M"}, {60, "1M"}, {3599, "59M"}, {3600, "1H 00M"}, {3660, "1H 01M"}, {360000, "100H 00M"}};
+  } cases[] = {{59, "0M"},       {60, "1M"},       {3599, "59M"},
+               {3600, "1H 00M"}, {3660, "1H 01M"}, {360000, "100H 00M"}};
   for (const auto& c : cases) {
     char text[16];
     format_duration(c.seconds, text, sizeof text);

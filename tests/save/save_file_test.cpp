@@ -12,9 +12,9 @@
 
 // POSIX: FIFOs, and a child made by fork.
 #ifndef _WIN32
+#include "tests/support/finishes_in_child.h"
 #include <sys/stat.h>
 #include <unistd.h>
-#include "tests/support/finishes_in_child.h"
 #endif
 
 namespace {
@@ -148,8 +148,8 @@ TEST_F(SaveFileTest, BadFilesLoadWhatTheyCan) {
   // Built by appending, since GCC 12 at -O3 takes "#" + std::string for an overlapping copy.
   std::string padding(1, '#');
   padding.append(SaveFileReadLimit - 9, 'p');
-  padding += '\n'; // ends 7 bytes short
-  std::string straddling = padding + "level=12\nxp=5\n";                      // "level=1" before the limit
+  padding += '\n';                                       // ends 7 bytes short
+  std::string straddling = padding + "level=12\nxp=5\n"; // "level=1" before the limit
   struct Case {
     const char* name;
     std::string text;

@@ -49,7 +49,9 @@ bool IsScreenshotName(const std::string& name) {
   return true;
 }
 
-bool ExitedWith(int status, int code) { return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == code; }
+bool ExitedWith(int status, int code) {
+  return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == code;
+}
 
 struct Rgba {
   int width = 0, height = 0;
@@ -174,7 +176,8 @@ void ExpectThePedal(const Rgba& shot) {
   Rgba face;
   ASSERT_TRUE(LoadPng(fs::path(std::getenv("ZIB_SOURCE_DIR")) / "resources" / "face.png", face));
   ASSERT_EQ(face.width, EditorWidth);
-  for (const auto& [x, y] : {std::pair{20, 300}, std::pair{148, 560}, std::pair{270, 640}, std::pair{60, 40}}) {
+  for (const auto& [x, y] :
+       {std::pair{20, 300}, std::pair{148, 560}, std::pair{270, 640}, std::pair{60, 40}}) {
     const uint8_t* s = shot.At(x, y);
     const uint8_t* f = face.At(x, y);
     for (int c = 0; c < 3; ++c)
@@ -310,7 +313,8 @@ TEST_F(AppAdditions, AFailedSaveSaysSoAndTheProgramGoesOn) {
   // (events of one connection arrive in order).
   SendCloseRequest(main);
   ASSERT_EQ(Xdotool({"windowsize", std::to_string(main), "148", "356"}), 0);
-  EXPECT_TRUE(WaitFor([&] { return MainWindowShowsThePedalAt(main, 148, 20, 150); })) << "no repaint while modal";
+  EXPECT_TRUE(WaitFor([&] { return MainWindowShowsThePedalAt(main, 148, 20, 150); }))
+      << "no repaint while modal";
   EXPECT_NE(FindWindow(display, "Error"), 0u);
   ASSERT_EQ(Xdotool({"windowfocus", "--sync", std::to_string(box), "key", "Return"}), 0);
   EXPECT_TRUE(WaitFor([&] { return FindWindow(display, "Error") == 0; }));

@@ -54,10 +54,7 @@ TEST_F(TemporaryFolder, FromTmpdirWithATrailingSlashElseTmp) {
     const char* tmpdir; // null: unset
     std::string expected;
   } cases[] = {
-      {nullptr, "/tmp/"},
-      {"", "/tmp/"},
-      {"/var/tmp", "/var/tmp/"},
-      {"/var/tmp/", "/var/tmp/"},
+      {nullptr, "/tmp/"},        {"", "/tmp/"}, {"/var/tmp", "/var/tmp/"}, {"/var/tmp/", "/var/tmp/"},
       {"relative/dir", "/tmp/"},
   };
   for (const auto& c : cases) {

@@ -9,8 +9,8 @@
 #include <fstream>
 #include <memory>
 #include <optional>
-#include <utility>
 #include <string>
+#include <utility>
 
 #include "framework/app/single_instance.h"
 #include "tests/support/temp_home.h"
@@ -46,7 +46,8 @@ protected:
     }
   }
   zib::test::TempHome home;
-  std::pair<const char*, std::optional<std::string>> saved[3] = {{"XDG_RUNTIME_DIR", {}}, {"DISPLAY", {}}, {"TMPDIR", {}}};
+  std::pair<const char*, std::optional<std::string>> saved[3] = {
+      {"XDG_RUNTIME_DIR", {}}, {"DISPLAY", {}}, {"TMPDIR", {}}};
 };
 
 TEST_F(SingleInstance, TheSecondGuardFindsTheFirstUntilItEnds) {

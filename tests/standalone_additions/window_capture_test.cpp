@@ -85,7 +85,11 @@ TEST_F(WindowCapture, WritesTheClientAreaAsOpaqueRgb) {
   const struct {
     int x, y;
     uint8_t r, g, b;
-  } probes[] = {{0, 0, 30, 20, 10}, {29, 39, 30, 20, 10}, {30, 0, 255, 0, 0}, {58, 39, 255, 0, 0}, {59, 39, 255, 255, 255}};
+  } probes[] = {{0, 0, 30, 20, 10},
+                {29, 39, 30, 20, 10},
+                {30, 0, 255, 0, 0},
+                {58, 39, 255, 0, 0},
+                {59, 39, 255, 255, 255}};
   for (const auto& p : probes) {
     const stbi_uc* px = at(p.x, p.y);
     EXPECT_EQ(px[0], p.r) << p.x << "," << p.y;

@@ -12,8 +12,7 @@ TEST_F(EngineTest, CachedNewerVersionReachesTheGameAndUpdateOpensItsPage) {
   const auto cache = home.SaveFolder() / "update.txt";
   const std::string url = std::string(zib::ReleaseUrlPrefixes[0]) + "zib/releases/1.10.2";
   std::filesystem::create_directories(home.SaveFolder());
-  zib::test::WriteWholeFile(cache, "last_check=0\r\nlast_attempt=0\r\nversion=1.10.2\r\nurl=" +
-                                       url + "\r\n");
+  zib::test::WriteWholeFile(cache, "last_check=0\r\nlast_attempt=0\r\nversion=1.10.2\r\nurl=" + url + "\r\n");
   const std::string before = zib::test::ReadWholeFile(cache);
   zib::test::OpenerRecord opener;
   {

@@ -57,13 +57,13 @@ TEST(UpdateCache, ReadingRules) {
       {"version=1.2=3\r\n", 0, 0, "1.2=3", ""}, // value after the first "="
       {"version =1.2\r\nVersion=1.3\r\nVERSION=1.4\r\n", 0, 0, "", ""},
       {" version=1.2\r\nversion= 1.3 \r\n", 0, 0, " 1.3 ", ""}, // nothing trimmed
-      {"version=1\r\nversion=2\r\n", 0, 0, "2", ""},             // the later line wins
+      {"version=1\r\nversion=2\r\n", 0, 0, "2", ""},            // the later line wins
       {"\r\n\r\ngarbage\r\n=\r\nurl=\r\n", 0, 0, "", ""},
       {"last_check=  +12abc\r\nlast_attempt=-0x10\r\n", 12, 0, "", ""},
       {"last_check=99999999999\r\nlast_attempt=-99999999999\r\n", INT32_MAX, INT32_MIN, "", ""},
       {"last_check=\r\nlast_attempt=x\r\n", 0, 0, "", ""},
       {"version=1.2\rurl=x\r\n", 0, 0, "1.2\rurl=x", ""}, // a lone CR is not a line end
-      {"version=1.2\r", 0, 0, "1.2\r", ""},              // nor a CR without LF at the end
+      {"version=1.2\r", 0, 0, "1.2\r", ""},               // nor a CR without LF at the end
       {std::string("version=1\0.2\nurl=\xE7\x8C\xAB", 20), 0, 0, "", "\xE7\x8C\xAB"},
   };
   test::TempFolder folder;
@@ -85,9 +85,8 @@ TEST(UpdateCache, LineFeedInAValueIsWrittenUnchangedAndReadsAsALineOfItsOwn) {
   test::TempFolder folder;
   const auto path = folder.path / "update.txt";
   WriteUpdateCache(path, {1, 2, "1.2.0\nlast_check=77", "https://x/\nbogus"});
-  EXPECT_EQ(ReadWholeFile(path),
-            "last_check=1\r\nlast_attempt=2\r\nversion=1.2.0\nlast_check=77\r\n"
-            "url=https://x/\nbogus\r\n");
+  EXPECT_EQ(ReadWholeFile(path), "last_check=1\r\nlast_attempt=2\r\nversion=1.2.0\nlast_check=77\r\n"
+                                 "url=https://x/\nbogus\r\n");
   ExpectCache(ReadUpdateCache(path), 77, 2, "1.2.0", "https://x/");
 }
 

@@ -56,8 +56,7 @@ protected:
   bool WaitForLooks(const Looks& looks, int n) {
     return WaitFor([&] { return looks.done.load() >= n; });
   }
-  void WriteCache(int64_t check, int64_t attempt, const std::string& version,
-                  const std::string& url) {
+  void WriteCache(int64_t check, int64_t attempt, const std::string& version, const std::string& url) {
     WriteUpdateCache(cachePath, {CutToInt32(check), CutToInt32(attempt), version, url});
   }
 
@@ -112,9 +111,8 @@ TEST_F(Checker, CachedVersionIsPublishedAtConstruction) {
     const char* version;
     bool newer;
   };
-  for (const Case& c : {Case{"1.2.0", true}, Case{"1.0.1", true}, Case{"1.0.0", false},
-                        Case{"1.0", false}, Case{"0.9.9", false}, Case{"1.0.0-beta", false},
-                        Case{"", false}}) {
+  for (const Case& c : {Case{"1.2.0", true}, Case{"1.0.1", true}, Case{"1.0.0", false}, Case{"1.0", false},
+                        Case{"0.9.9", false}, Case{"1.0.0-beta", false}, Case{"", false}}) {
     SCOPED_TRACE(c.version);
     const std::string url = std::string(ReleaseUrlPrefixes[2]) + "zib/" + c.version;
     WriteCache(clock, clock, c.version, url);
@@ -206,7 +204,8 @@ TEST_F(Checker, FailedFetchRecordsOnlyTheAttemptAndRetriesAnHourLater) {
 // A libcurl that cannot be loaded fails the fetch like any other cause: only the attempt is
 // recorded, nothing is asked of the feed, and the next try comes an hour later.
 TEST_F(Checker, LibcurlThatCannotBeLoadedRecordsOnlyTheAttempt) {
-  for (const std::string& library : {(folder.path / "missing" / "libcurl.so.4").string(), std::string("libm.so.6")}) {
+  for (const std::string& library :
+       {(folder.path / "missing" / "libcurl.so.4").string(), std::string("libm.so.6")}) {
     const int64_t t0 = clock;
     WriteCache(t0 - 100000, t0 - 4000, "1.1.0", "https://x/");
     Looks looks;

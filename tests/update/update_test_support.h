@@ -44,9 +44,7 @@ public:
   // A CA that signed none of the server's certificates.
   std::string ForeignCaFile() const { return (folder.path / "foreign_ca.pem").string(); }
   std::string Https(const std::string& target) const { return At(httpsPort, "https", target); }
-  std::string WrongName(const std::string& target) const {
-    return At(wrongNamePort, "https", target);
-  }
+  std::string WrongName(const std::string& target) const { return At(wrongNamePort, "https", target); }
   std::string Http(const std::string& target) const { return At(httpPort, "http", target); }
   std::string Mute(const std::string& target) const { return At(mutePort, "https", target); }
   // A file that /file?name=... serves; absent files give 404.

@@ -16,12 +16,12 @@ TEST(SplitVersion, ReadsPartsAsAtolDoesWithA32BitLong) {
   const SplitCase cases[] = {
       {"1.0.0", {1, 0, 0}},
       {"", {}},
-      {"1.0.", {1, 0}},            // no empty last part
-      {"1..2", {1, 0, 2}},         // empty inner part counts 0
-      {".5", {0, 5}},              // empty first part
-      {"1.0.0-beta", {1, 0, 0}},   // rest of a part ignored
-      {"v2.0", {0, 0}},            // letter before the digits
-      {" 3.\t-4.+5", {3, -4, 5}},  // white space and signs
+      {"1.0.", {1, 0}},           // no empty last part
+      {"1..2", {1, 0, 2}},        // empty inner part counts 0
+      {".5", {0, 5}},             // empty first part
+      {"1.0.0-beta", {1, 0, 0}},  // rest of a part ignored
+      {"v2.0", {0, 0}},           // letter before the digits
+      {" 3.\t-4.+5", {3, -4, 5}}, // white space and signs
       {"2147483647.2147483648", {INT32_MAX, INT32_MAX}},
       {"-2147483648.-2147483649.99999999999999999999", {INT32_MIN, INT32_MIN, INT32_MAX}},
       {"abc", {0}},
@@ -44,7 +44,7 @@ TEST(IsNewerVersion, ComparesPartByPartAsSignedNumbers) {
       {"1.0.0", "1.0", false},
       {"1.0.0", "1.0.0", false},
       {"0.9.9", "1.0.0", false},
-      {"1.10", "1.9", true},       // numbers, not text
+      {"1.10", "1.9", true}, // numbers, not text
       {"1.9", "1.10", false},
       {"2", "1.9.9", true},
       {"1.0.0-beta", "1.0.0", false},
@@ -52,7 +52,7 @@ TEST(IsNewerVersion, ComparesPartByPartAsSignedNumbers) {
       {"release", "1.0.0", false}, // letters only read as 0
       {"1.0.0.1", "1.0.0", true},  // the shorter list padded with zeros
       {"1.0.0.0", "1.0.0", false},
-      {"-1", "0", false},          // signed comparison
+      {"-1", "0", false}, // signed comparison
       {"0", "-1", true},
       {"3000000000", "2147483647", false}, // both saturate to the same limit
       {"1..1", "1.0.0", true},

@@ -14,7 +14,8 @@ using Stage = FeedOutcome::Stage;
 } // namespace
 
 void PrintTo(Stage stage, std::ostream* out) {
-  static const char* names[] = {"NoLibrary", "NoHandle", "Transfer", "ResponseCode", "Json", "EmptyVersion", "Read"};
+  static const char* names[] = {"NoLibrary", "NoHandle",     "Transfer", "ResponseCode",
+                                "Json",      "EmptyVersion", "Read"};
   *out << names[static_cast<int>(stage)];
 }
 
@@ -26,8 +27,8 @@ protected:
   FeedOutcome Fetch(const std::string& url, const std::atomic<bool>* cancelFlag = nullptr) {
     version = "unset";
     releaseUrl = "unset";
-    return FetchVersionFeedTraced(url, "1.0.0", cancelFlag != nullptr ? cancelFlag : &cancel,
-                                  version, releaseUrl, server.CaFile());
+    return FetchVersionFeedTraced(url, "1.0.0", cancelFlag != nullptr ? cancelFlag : &cancel, version,
+                                  releaseUrl, server.CaFile());
   }
   test::FeedServer server;
   std::atomic<bool> cancel{false};
@@ -36,8 +37,8 @@ protected:
 };
 
 TEST_F(VersionFeed, ReadsVersionAndUrlAndSendsOnlyTheUserAgent) {
-  const FeedOutcome outcome =
-      Fetch(server.Https(ReplyTarget(200, R"({"version":"1.2.0","url":"https://brimvale.example/zib/1.2.0","x":[1]})")));
+  const FeedOutcome outcome = Fetch(server.Https(
+      ReplyTarget(200, R"({"version":"1.2.0","url":"https://brimvale.example/zib/1.2.0","x":[1]})")));
   EXPECT_EQ(outcome.stage, Stage::Read);
   EXPECT_EQ(version, "1.2.0");
   EXPECT_EQ(releaseUrl, "https://brimvale.example/zib/1.2.0");
@@ -95,7 +96,8 @@ TEST_F(VersionFeed, JsonRules) {
       {"{\"version\":\"1.2.0\n\"}", Stage::Json, nullptr, nullptr},
       {"{\"version\":\"1.2.0\x7F\"}", Stage::Json, nullptr, nullptr}, // raw DEL is good JSON
       // Space, tilde and everything above the control range pass.
-      {R"({"version":"1.2 0~","url":"https://x/a b~\u0080"})", Stage::Read, "1.2 0~", "https://x/a b~\xC2\x80"},
+      {R"({"version":"1.2 0~","url":"https://x/a b~\u0080"})", Stage::Read, "1.2 0~",
+       "https://x/a b~\xC2\x80"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.body);
@@ -111,8 +113,8 @@ TEST_F(VersionFeed, JsonRules) {
 
 TEST_F(VersionFeed, HostileBodiesFailCleanly) {
   const std::string deepArray = std::string(8000, '[') + std::string(8000, ']');
-  std::string deepMember = R"({"version":"1.2.0","x":)" + std::string(7000, '[') +
-                           std::string(7000, ']') + "}";
+  std::string deepMember =
+      R"({"version":"1.2.0","x":)" + std::string(7000, '[') + std::string(7000, ']') + "}";
   // The JSON reader takes a NUL byte for the end of its input; what follows must still count.
   const std::string nul("{\"version\":\"1.2.0\"}\0{", 21);
   EXPECT_EQ(Fetch(server.Https(ReplyTarget(200, deepArray))).stage, Stage::Json);
@@ -171,7 +173,8 @@ TEST_F(VersionFeed, VerifiesPeerAndHost) {
   EXPECT_EQ(Fetch(server.WrongName(good)).transferResult, CURLE_PEER_FAILED_VERIFICATION);
   // Trusting only a CA that signed nothing of the server's.
   std::string v, u;
-  EXPECT_EQ(FetchVersionFeedTraced(server.Https(good), "1.0.0", &cancel, v, u, server.ForeignCaFile()).transferResult,
+  EXPECT_EQ(FetchVersionFeedTraced(server.Https(good), "1.0.0", &cancel, v, u, server.ForeignCaFile())
+                .transferResult,
             CURLE_PEER_FAILED_VERIFICATION);
   // The production call knows nothing of the test CA.
   if (test::DefaultPathAcceptsAnyCertificate())
@@ -198,8 +201,7 @@ TEST_F(VersionFeed, LibcurlThatCannotBeLoadedFailsBeforeAnyRequest) {
 }
 
 TEST_F(VersionFeed, ConnectionErrorsFail) {
-  EXPECT_EQ(Fetch("https://127.0.0.1:1/zib/version.json").transferResult,
-            CURLE_COULDNT_CONNECT);
+  EXPECT_EQ(Fetch("https://127.0.0.1:1/zib/version.json").transferResult, CURLE_COULDNT_CONNECT);
   EXPECT_EQ(Fetch("not a url").stage, Stage::Transfer);
   EXPECT_EQ(Fetch("").stage, Stage::Transfer);
 }

@@ -67,7 +67,8 @@ bool write_sheet(const std::string& path, const std::vector<Frame>& frames, int 
   const int w = columns * Cell + Gap, h = rows * Cell + Gap;
   std::vector<unsigned char> rgb(static_cast<size_t>(w * h * 3), 70);
   for (size_t f = 0; f < frames.size(); ++f) {
-    const int ox = Gap + static_cast<int>(f) % columns * Cell, oy = Gap + static_cast<int>(f) / columns * Cell;
+    const int ox = Gap + static_cast<int>(f) % columns * Cell,
+              oy = Gap + static_cast<int>(f) / columns * Cell;
     for (int y = 0; y < 128 * Scale; ++y)
       for (int x = 0; x < 128 * Scale; ++x) {
         const int px = x / Scale, py = y / Scale;

@@ -27,19 +27,19 @@ void seaweed(Canvas& c, int x, int bottom, int height, int sway) {
 // The cat at the right, peering into the well; its eyes follow the blocks down.
 void watching_cat(Canvas& c, int frame) {
   const int x = 100, y = 80;
-  c.fill_ellipse(x + 13.5, y + 17.0, 13.0, 11.0);          // head
+  c.fill_ellipse(x + 13.5, y + 17.0, 13.0, 11.0); // head
   c.stamp({"#.......", "##......", "###.....", "####....", "#####..."}, x + 2, y + 1);
   c.stamp({".......#", "......##", ".....###", "....####", "...#####"}, x + 18, y + 1);
-  c.fill_ellipse(x + 8.5, y + 15.0, 3.0, 3.5, false);      // eyes
+  c.fill_ellipse(x + 8.5, y + 15.0, 3.0, 3.5, false); // eyes
   c.fill_ellipse(x + 18.5, y + 15.0, 3.0, 3.5, false);
   const int look = frame == 0 ? 0 : 1;
-  c.fill_rect(x + 7 - look, y + 15 + look, 2, 2);          // pupils toward the board
+  c.fill_rect(x + 7 - look, y + 15 + look, 2, 2); // pupils toward the board
   c.fill_rect(x + 17 - look, y + 15 + look, 2, 2);
-  c.fill_rect(x + 12, y + 20, 3, 2, false);                // nose
+  c.fill_rect(x + 12, y + 20, 3, 2, false); // nose
   c.set(x + 13, y + 22, false), c.line(x + 11, y + 24, x + 13, y + 23, false),
       c.line(x + 13, y + 23, x + 15, y + 24, false);
-  c.fill_rect(x - 2, y + 27, 31, 10, false);               // cut at the sill
-  c.hline(x - 2, 127, y + 26);                             // sill
+  c.fill_rect(x - 2, y + 27, 31, 10, false); // cut at the sill
+  c.hline(x - 2, 127, y + 26);               // sill
   c.fill_ellipse(x + 5.5, y + 26.0, 3.5, 2.5), c.fill_ellipse(x + 21.5, y + 26.0, 3.5, 2.5); // paws
 }
 
@@ -111,8 +111,8 @@ Canvas title() {
   draw_outlined_lettering(c, "ADEZ", (128 - lettering_width("ADEZ", 3, 3)) / 2, 34, 3, 3);
   // A little well of blocks with one more on its way down.
   const std::vector<Canvas> blocks = fishy_block_patterns();
-  const int layout[][3] = {{0, 4, 0}, {1, 4, 1}, {2, 4, 2}, {3, 4, 3}, {4, 4, 4}, {0, 3, 1}, {1, 3, 5},
-                           {3, 3, 0}, {4, 3, 0}, {3, 2, 2}, {1, 0, 4}};
+  const int layout[][3] = {{0, 4, 0}, {1, 4, 1}, {2, 4, 2}, {3, 4, 3}, {4, 4, 4}, {0, 3, 1},
+                           {1, 3, 5}, {3, 3, 0}, {4, 3, 0}, {3, 2, 2}, {1, 0, 4}};
   const int wellX = 41, wellY = 66;
   for (const auto& b : layout)
     c.blit(blocks[static_cast<size_t>(b[2])], wellX + 9 * b[0], wellY + 9 * b[1]);

@@ -57,7 +57,7 @@ Canvas tail_body_left() {
     path.push_back({7.0 + 4.3 * std::cos(a), 5.6 + 4.3 * std::sin(a), 2.4 - k * 0.14});
   }
   tube(c, path);
-  c.vline(3, 8, 11, false);                     // stripes
+  c.vline(3, 8, 11, false); // stripes
   c.line(9, 7, 11, 8, false);
   return c;
 }
@@ -83,25 +83,26 @@ Canvas head_right() {
 
 Canvas head_down() {
   Canvas c(10, 15);
-  c.stamp({"..######..", "..#....#..", "#.######.#", "##.####.##", "##########", "##########",
-           "##.####.##", "##.####.##", "##########", "####..####", "###.##.###", "##########",
-           ".########.", "..######..", ".........."},
+  c.stamp({"..######..", "..#....#..", "#.######.#", "##.####.##", "##########", "##########", "##.####.##",
+           "##.####.##", "##########", "####..####", "###.##.###", "##########", ".########.", "..######..",
+           ".........."},
           0, 0);
   return c;
 }
 
 Canvas head_up() {
   Canvas c(10, 15);
-  c.stamp({"#........#", "##......##", "###....###", "##########", "##.####.##", "##.####.##",
-           "##########", "####..####", "###.##.###", ".########.", "..######..", "..#....#..",
-           "..######..", "..######..", "..######.."},
+  c.stamp({"#........#", "##......##", "###....###", "##########", "##.####.##", "##.####.##", "##########",
+           "####..####", "###.##.###", ".########.", "..######..", "..#....#..", "..######..", "..######..",
+           "..######.."},
           0, 0);
   return c;
 }
 
 Canvas food() {
   Canvas c(8, 8);
-  c.stamp({"........", "..###..#", ".#####.#", "#.######", "########", ".#####.#", "..###..#", "........"}, 0, 0);
+  c.stamp({"........", "..###..#", ".#####.#", "#.######", "########", ".#####.#", "..###..#", "........"}, 0,
+          0);
   return c;
 }
 
@@ -119,7 +120,8 @@ LongCatPieces long_cat_pieces() {
   p.tail_body_below = p.tail_body_above.flipped();
   // Horizontal, vertical, corner left-bottom, right-bottom, top-left, top-right.
   const Canvas bend = bend_left_bottom();
-  p.body = {straight(true), straight(false), bend, bend.mirrored(), bend.flipped(), bend.mirrored().flipped()};
+  p.body = {straight(true),  straight(false), bend,
+            bend.mirrored(), bend.flipped(),  bend.mirrored().flipped()};
   p.food = food();
   return p;
 }
@@ -140,7 +142,8 @@ void draw_cat(Canvas& c, const LongCatPieces& p, const std::vector<std::array<in
       c.blit(*heads[dir], x + ox[dir], y + oy[dir]);
     } else if (i == n - 1) {
       const int left = segs[static_cast<size_t>(n - 2)][2];
-      const Canvas* tails[4] = {&p.tail_body_above, &p.tail_body_right, &p.tail_body_below, &p.tail_body_left};
+      const Canvas* tails[4] = {&p.tail_body_above, &p.tail_body_right, &p.tail_body_below,
+                                &p.tail_body_left};
       const int ox[4] = {-1, -5, -1, 0}, oy[4] = {0, -6, -5, -6};
       c.blit(*tails[left], x + ox[left], y + oy[left]);
     } else {

@@ -14,21 +14,21 @@ constexpr double Pi = 3.14159265358979;
 // The cat in its saucer, looking right: its head sits toward the way it last moved.
 Canvas player_right() {
   Canvas c(29, 20);
-  c.ellipse(14.5, 10.5, 9.5, 10.5, 1.0);               // glass dome
-  c.fill_rect(0, 10, 29, 10, false);                   // only its upper half shows
-  c.set(9, 3), c.set(8, 4);                            // a glint on the glass
-  const int hx = 16;                                   // head centre column
+  c.ellipse(14.5, 10.5, 9.5, 10.5, 1.0); // glass dome
+  c.fill_rect(0, 10, 29, 10, false);     // only its upper half shows
+  c.set(9, 3), c.set(8, 4);              // a glint on the glass
+  const int hx = 16;                     // head centre column
   c.fill_ellipse(hx + 0.5, 8.0, 5.5, 4.0);
-  c.stamp({"#.......#", "##.....##", "###...###"}, hx - 4, 2); // ears
+  c.stamp({"#.......#", "##.....##", "###...###"}, hx - 4, 2);              // ears
   c.fill_rect(hx - 2, 6, 1, 2, false), c.fill_rect(hx + 2, 6, 1, 2, false); // eyes
-  c.set(hx, 8, false);                                 // nose
-  c.fill_ellipse(14.5, 13.0, 14.5, 3.6);               // saucer rim
-  c.hline(3, 25, 11, false);                           // rim edge
+  c.set(hx, 8, false);                                                      // nose
+  c.fill_ellipse(14.5, 13.0, 14.5, 3.6);                                    // saucer rim
+  c.hline(3, 25, 11, false);                                                // rim edge
   for (int x = 4; x <= 24; x += 5)
-    c.set(x, 13, false), c.set(x + 1, 13, false);      // portholes
-  c.fill_ellipse(14.5, 17.0, 6.5, 2.5);                // belly
+    c.set(x, 13, false), c.set(x + 1, 13, false); // portholes
+  c.fill_ellipse(14.5, 17.0, 6.5, 2.5);           // belly
   c.hline(8, 21, 16, false);
-  c.set(10, 19), c.set(14, 19), c.set(19, 19);         // beam lights
+  c.set(10, 19), c.set(14, 19), c.set(19, 19); // beam lights
   return c;
 }
 
@@ -52,20 +52,20 @@ Canvas mouse(int pose) {
   }
   c.fill_ellipse(17.0, 17.5, 12.5, 11.0, false); // dark edge between ears and head
   c.fill_ellipse(17.0, 17.5, 11.0, 9.5);
-  c.fill_ellipse(12.5, 15.0, 2.0, 3.0, false);   // eyes
+  c.fill_ellipse(12.5, 15.0, 2.0, 3.0, false); // eyes
   c.fill_ellipse(21.5, 15.0, 2.0, 3.0, false);
   c.set(13, 14), c.set(22, 14);
-  c.disc(17.0, 21.0, 1.8, false);                // nose
+  c.disc(17.0, 21.0, 1.8, false); // nose
   if (pose == 0) {
     c.line(15, 25, 17, 24, false), c.line(17, 24, 19, 25, false);
   } else {
-    c.fill_rect(14, 23, 6, 3, false);           // open mouth with two teeth
+    c.fill_rect(14, 23, 6, 3, false); // open mouth with two teeth
     c.set(16, 23), c.set(17, 23);
   }
-  const int w = pose == 0 ? 1 : -1;              // whiskers droop or bristle
+  const int w = pose == 0 ? 1 : -1; // whiskers droop or bristle
   c.line(5, 20, 0, 20 + w * 2), c.line(5, 22, 0, 24 + w), c.line(28, 20, 33, 20 + w * 2),
       c.line(28, 22, 33, 24 + w);
-  c.fill_ellipse(10.5, 29.5, 4.0, 2.5);          // feet
+  c.fill_ellipse(10.5, 29.5, 4.0, 2.5); // feet
   c.fill_ellipse(23.5, 29.5, 4.0, 2.5);
   c.hline(7, 27, 27, false);
   return c;
@@ -74,14 +74,14 @@ Canvas mouse(int pose) {
 // The mouse's helper pushing the plunger down, one notch a step; at the last step it sparks.
 Canvas helper_right(int step) {
   Canvas c(28, 25);
-  const int top = 4 + step * 2;                  // plunger handle height
-  c.fill_rect(1, 16, 12, 9);                     // the box
+  const int top = 4 + step * 2; // plunger handle height
+  c.fill_rect(1, 16, 12, 9);    // the box
   c.rect(3, 18, 8, 5, false);
-  for (int i = 0; i <= step; ++i)                // charge lights inside the box
+  for (int i = 0; i <= step; ++i) // charge lights inside the box
     c.set(4 + i, 20);
-  c.vline(6, top, 15), c.vline(7, top, 15);      // rod
-  c.fill_rect(2, top - 1, 10, 2);                // T handle
-  c.hline(0, 0, 23), c.set(0, 22);               // wire toward the mouse
+  c.vline(6, top, 15), c.vline(7, top, 15); // rod
+  c.fill_rect(2, top - 1, 10, 2);           // T handle
+  c.hline(0, 0, 23), c.set(0, 22);          // wire toward the mouse
   // The helper, leaning on the handle.
   c.disc(22.5, 5.5, 3.2);
   c.fill_ellipse(19.5, 10.0 + step * 0.6, 5.0, 4.0);
@@ -89,9 +89,9 @@ Canvas helper_right(int step) {
   c.set(14, 11 + step / 2);
   c.fill_ellipse(21.0, 19.0, 5.0, 6.0);
   c.line(16, 15, 12, top), c.line(16, 16, 12, top + 1);
-  c.line(26, 22, 27, 18), c.line(27, 18, 26, 15);  // tail
+  c.line(26, 22, 27, 18), c.line(27, 18, 26, 15); // tail
   c.fill_rect(17, 24, 3, 1), c.fill_rect(22, 24, 3, 1);
-  if (step == 5) {                               // sparks: this is the last warning
+  if (step == 5) { // sparks: this is the last warning
     for (int a = 0; a < 8; ++a) {
       const double t = a * Pi / 4;
       c.line(static_cast<int>(7 + std::cos(t) * 3), static_cast<int>(top - 4 + std::sin(t) * 2),
@@ -165,14 +165,14 @@ Canvas backdrop(int frame) {
       c.set(x, y);
     }
   }
-  c.disc(113, 9, 7.0);                           // crescent moon
+  c.disc(113, 9, 7.0); // crescent moon
   c.disc(117, 7, 6.0, false);
-  if (frame >= 1 && frame <= 3) {                // a shooting star crossing
+  if (frame >= 1 && frame <= 3) { // a shooting star crossing
     const int x = 18 + frame * 16, y = 4 + frame * 4;
     c.line(x, y, x + 6, y + 2);
     c.set(x + 7, y + 2), c.set(x + 7, y + 3);
   }
-  c.hline(0, 127, 79);                           // the ground
+  c.hline(0, 127, 79); // the ground
   for (int x = 3; x < 128; x += 11) {
     const int sway = (frame + x) % 2;
     c.set(x, 78), c.set(x + 2, 78), c.set(x + 1 + sway, 77);
@@ -187,7 +187,7 @@ Canvas title() {
   for (int x = 14; x < 98; x += 3) // a dashed rule under the name
     c.set(x, 33), c.set(x + 1, 33);
   // A small saucer at the left, a mouse at the right, facing each other across the name.
-  c.ellipse(15.5, 9.0, 5.0, 6.0, 1.0);                // a small saucer
+  c.ellipse(15.5, 9.0, 5.0, 6.0, 1.0); // a small saucer
   c.fill_rect(8, 9, 16, 6, false);
   c.set(13, 6), c.set(17, 6), c.fill_rect(13, 7, 5, 2); // the cat's head under the glass
   c.fill_ellipse(15.5, 10.5, 10.0, 2.2);

@@ -24,13 +24,16 @@ Pts smooth(const Pts& pts, int steps) {
     return pts;
   Pts out;
   for (size_t i = 0; i + 1 < pts.size(); ++i) {
-    const auto p0 = pts[i == 0 ? 0 : i - 1], p1 = pts[i], p2 = pts[i + 1], p3 = pts[i + 2 < pts.size() ? i + 2 : i + 1];
+    const auto p0 = pts[i == 0 ? 0 : i - 1], p1 = pts[i], p2 = pts[i + 1],
+               p3 = pts[i + 2 < pts.size() ? i + 2 : i + 1];
     for (int k = 0; k < steps; ++k) {
       const double t = static_cast<double>(k) / steps, t2 = t * t, t3 = t2 * t;
       auto f = [&](double a, double b, double c, double d) {
-        return 0.5 * (2 * b + (-a + c) * t + (2 * a - 5 * b + 4 * c - d) * t2 + (-a + 3 * b - 3 * c + d) * t3);
+        return 0.5 *
+               (2 * b + (-a + c) * t + (2 * a - 5 * b + 4 * c - d) * t2 + (-a + 3 * b - 3 * c + d) * t3);
       };
-      out.emplace_back(f(p0.first, p1.first, p2.first, p3.first), f(p0.second, p1.second, p2.second, p3.second));
+      out.emplace_back(f(p0.first, p1.first, p2.first, p3.first),
+                       f(p0.second, p1.second, p2.second, p3.second));
     }
   }
   out.push_back(pts.back());
@@ -78,7 +81,8 @@ CatLook look_for_level(int level) {
 
 namespace {
 
-void draw_tail(Canvas& c, const CatLook& k, double bx, double by, double s, double swing, double extra_angle) {
+void draw_tail(Canvas& c, const CatLook& k, double bx, double by, double s, double swing,
+               double extra_angle) {
   const double len = s * (0.35 + 0.65 * k.tail_length);
   Pts pts = {{0, 0}, {9, -1}, {16, -7}, {19, -16}, {17, -25}, {12, -30}};
   const size_t keep = k.tail_length < 0.45 ? 3 : k.tail_length < 0.7 ? 4 : pts.size();
@@ -91,7 +95,8 @@ void draw_tail(Canvas& c, const CatLook& k, double bx, double by, double s, doub
   Inside shape = tube(pts, r0, r1);
   if (k.fluffy_tail) {
     const auto tip = pts.back();
-    shape = unite({shape, ellipse(tip.first, tip.second, r1 * 1.5, r1 * 1.9, 0.3 - 0.45 * swing + extra_angle)});
+    shape =
+        unite({shape, ellipse(tip.first, tip.second, r1 * 1.5, r1 * 1.9, 0.3 - 0.45 * swing + extra_angle)});
   }
   paint(c, shape, 0);
   if (k.star_tail) {
@@ -122,7 +127,8 @@ void draw_eye(Canvas& c, double ex, double ey, double rx, double ry, const CatPo
     // Pupil: a dark slit down the middle, with a glint above it on bigger eyes.
     const int px = static_cast<int>(std::lround(ex - 0.5 + p.look_dx * rx * 0.35));
     const int half = static_cast<int>(ry * wide * 0.75);
-    for (int y = static_cast<int>(std::lround(ey - half)); y <= static_cast<int>(std::lround(ey + half)); ++y) {
+    for (int y = static_cast<int>(std::lround(ey - half)); y <= static_cast<int>(std::lround(ey + half));
+         ++y) {
       c.set(px, y, 0);
       if (rx >= 3.2 && p.eyes != 3)
         c.set(px + 1, y, 0);
@@ -161,15 +167,21 @@ void draw_cat(Canvas& c, const CatLook& k, const CatPose& p, double cx, double g
   if (k.cape) {
     const double top = bcy - ryb * 0.85;
     const double flare = 1.0 + 0.08 * std::sin(p.note_phase * 2 * M_PI) + 0.03 * p.lift;
-    paint(c, polygon({{cx - rxb * 0.55, top}, {cx + rxb * 0.55, top}, {cx + rxb * 1.2 * flare, base - ryb * 0.9},
-                      {cx + rxb * 1.5 * flare, base}, {cx - rxb * 1.5 * flare, base},
-                      {cx - rxb * 1.2 * flare, base - ryb * 0.9}}),
+    paint(c,
+          polygon({{cx - rxb * 0.55, top},
+                   {cx + rxb * 0.55, top},
+                   {cx + rxb * 1.2 * flare, base - ryb * 0.9},
+                   {cx + rxb * 1.5 * flare, base},
+                   {cx - rxb * 1.5 * flare, base},
+                   {cx - rxb * 1.2 * flare, base - ryb * 0.9}}),
           0);
     // A high collar stands behind the head.
     const double hy = base - 2 * ryb * 0.92 - 12.5 * s * hf * 0.5;
     for (int side = -1; side <= 1; side += 2)
-      paint(c, polygon({{cx + p.head_dx + side * 4 * s, hy + 10 * s}, {cx + p.head_dx + side * 21 * s, hy - 6 * s},
-                        {cx + p.head_dx + side * 19 * s, hy + 12 * s}}),
+      paint(c,
+            polygon({{cx + p.head_dx + side * 4 * s, hy + 10 * s},
+                     {cx + p.head_dx + side * 21 * s, hy - 6 * s},
+                     {cx + p.head_dx + side * 19 * s, hy + 12 * s}}),
             0);
   }
   // Tails come out low on the right and curl up.
@@ -199,22 +211,27 @@ void draw_cat(Canvas& c, const CatLook& k, const CatPose& p, double cx, double g
     }
   }
   if (k.patch) // calico patch on the flank
-    solid(c, intersect(ellipse(cx - rxb * 0.55, bcy + ryb * 0.05, rxb * 0.32, ryb * 0.22),
-                       ellipse(cx, bcy, rxb - 1.2, ryb - 1.2)),
+    solid(c,
+          intersect(ellipse(cx - rxb * 0.55, bcy + ryb * 0.05, rxb * 0.32, ryb * 0.22),
+                    ellipse(cx, bcy, rxb - 1.2, ryb - 1.2)),
           1);
 
   // Neck wear sits on the chest under the head.
   const double neck = hcy + hry * 0.9;
   if (k.collar || k.scarf) {
     const double w = rxb * (k.scarf ? 0.85 : 0.7), d = (k.scarf ? 5.0 : 3.2) * s + 1;
-    paint(c, subtract(ellipse(hcx, neck - d * 0.6, w, d * 1.6), ellipse(hcx, neck - d * 1.5, w * 1.02, d * 1.6)),
+    paint(c,
+          subtract(ellipse(hcx, neck - d * 0.6, w, d * 1.6), ellipse(hcx, neck - d * 1.5, w * 1.02, d * 1.6)),
           k.scarf ? 0 : 1);
     if (k.scarf_stripes)
       for (int i = -2; i <= 2; ++i)
         line(c, hcx + i * w * 0.3, neck - d * 0.2, hcx + i * w * 0.3 + 1, neck + d * 0.9);
     if (k.scarf) {
-      paint(c, polygon({{hcx + w * 0.35, neck + d * 0.3}, {hcx + w * 0.75, neck + d * 0.2},
-                        {hcx + w * 0.9 + 2 * p.tail_swing, neck + d * 2.6}, {hcx + w * 0.45, neck + d * 2.4}}),
+      paint(c,
+            polygon({{hcx + w * 0.35, neck + d * 0.3},
+                     {hcx + w * 0.75, neck + d * 0.2},
+                     {hcx + w * 0.9 + 2 * p.tail_swing, neck + d * 2.6},
+                     {hcx + w * 0.45, neck + d * 2.4}}),
             0);
     }
     if (k.bell) {
@@ -265,24 +282,27 @@ void draw_cat(Canvas& c, const CatLook& k, const CatPose& p, double cx, double g
     Inside shape = polygon(ear);
     if (k.ear_point < 0.5) // kitten ears are rounded
       shape = unite({shape, ellipse((ear[0].first + ear[1].first * 2 + ear[2].first * 3) / 6,
-                                    (ear[0].second + ear[1].second * 2 + ear[2].second * 3) / 6, hrx * 0.28, hry * 0.4,
-                                    side * 0.5 + tilt)});
+                                    (ear[0].second + ear[1].second * 2 + ear[2].second * 3) / 6, hrx * 0.28,
+                                    hry * 0.4, side * 0.5 + tilt)});
     paint(c, shape, 0);
     if (k.inner_ears) {
       const double mx = (ear[0].first + ear[1].first) / 2, my = (ear[0].second + ear[1].second) / 2;
-      line(c, mx + (ear[2].first - mx) * 0.2, my + (ear[2].second - my) * 0.2, mx + (ear[2].first - mx) * 0.75,
-           my + (ear[2].second - my) * 0.75);
+      line(c, mx + (ear[2].first - mx) * 0.2, my + (ear[2].second - my) * 0.2,
+           mx + (ear[2].first - mx) * 0.75, my + (ear[2].second - my) * 0.75);
     }
     if (k.ear_tufts) {
       line(c, ear[2].first, ear[2].second, ear[2].first + side * 1.5, ear[2].second - 3.5 * s);
       line(c, ear[2].first, ear[2].second, ear[2].first - side * 1.0, ear[2].second - 3.0 * s);
     }
   }
-  Inside head = unite({ellipse(hcx, hcy, hrx, hry, tilt), ellipse(hcx, hcy + hry * 0.3, hrx * 1.08, hry * 0.66, tilt)});
+  Inside head =
+      unite({ellipse(hcx, hcy, hrx, hry, tilt), ellipse(hcx, hcy + hry * 0.3, hrx * 1.08, hry * 0.66, tilt)});
   if (k.cheek_fluff)
     for (int side = -1; side <= 1; side += 2) {
-      Pts tuft = {{hcx + side * hrx * 0.95, hcy + hry * 0.05}, {hcx + side * hrx * 1.3, hcy + hry * 0.45},
-                  {hcx + side * hrx * 1.0, hcy + hry * 0.5}, {hcx + side * hrx * 1.2, hcy + hry * 0.8},
+      Pts tuft = {{hcx + side * hrx * 0.95, hcy + hry * 0.05},
+                  {hcx + side * hrx * 1.3, hcy + hry * 0.45},
+                  {hcx + side * hrx * 1.0, hcy + hry * 0.5},
+                  {hcx + side * hrx * 1.2, hcy + hry * 0.8},
                   {hcx + side * hrx * 0.8, hcy + hry * 0.8}};
       head = unite({head, polygon(rotate_all(tuft, hcx, hcy, tilt))});
     }
@@ -290,7 +310,9 @@ void draw_cat(Canvas& c, const CatLook& k, const CatPose& p, double cx, double g
   auto at = [&](double dx, double dy) { return rotate({hcx + dx, hcy + dy}, hcx, hcy, tilt); };
   if (k.patch) {
     const auto pc = at(hrx * 0.62, -hry * 0.82);
-    solid(c, intersect(ellipse(pc.first, pc.second, hrx * 0.36, hry * 0.28, 0.4), ellipse(hcx, hcy, hrx - 1.2, hry - 1.2, tilt)),
+    solid(c,
+          intersect(ellipse(pc.first, pc.second, hrx * 0.36, hry * 0.28, 0.4),
+                    ellipse(hcx, hcy, hrx - 1.2, hry - 1.2, tilt)),
           1);
   }
   if (k.forehead_stripes)
@@ -330,8 +352,10 @@ void draw_cat(Canvas& c, const CatLook& k, const CatPose& p, double cx, double g
   // Nose and mouth.
   const auto nose = at(0, hry * 0.36);
   const double nw = std::max(1.2, 1.9 * s * hf);
-  solid(c, polygon({{nose.first - nw, nose.second - nw * 0.6}, {nose.first + nw, nose.second - nw * 0.6},
-                    {nose.first, nose.second + nw * 0.6}}),
+  solid(c,
+        polygon({{nose.first - nw, nose.second - nw * 0.6},
+                 {nose.first + nw, nose.second - nw * 0.6},
+                 {nose.first, nose.second + nw * 0.6}}),
         1);
   const double mw = std::max(1.5, 2.8 * s * hf);
   if (p.mouth == 0) {
@@ -355,9 +379,12 @@ void draw_cat(Canvas& c, const CatLook& k, const CatPose& p, double cx, double g
   if (k.crown) {
     const auto cb = at(0, -hry * 0.98);
     const double w = hrx * 0.6, h = 11.0 * s;
-    Pts crown = {{cb.first - w, cb.second},          {cb.first - w * 1.1, cb.second - h},
-                 {cb.first - w * 0.5, cb.second - h * 0.55}, {cb.first, cb.second - h * 1.15},
-                 {cb.first + w * 0.5, cb.second - h * 0.55}, {cb.first + w * 1.1, cb.second - h},
+    Pts crown = {{cb.first - w, cb.second},
+                 {cb.first - w * 1.1, cb.second - h},
+                 {cb.first - w * 0.5, cb.second - h * 0.55},
+                 {cb.first, cb.second - h * 1.15},
+                 {cb.first + w * 0.5, cb.second - h * 0.55},
+                 {cb.first + w * 1.1, cb.second - h},
                  {cb.first + w, cb.second}};
     paint(c, polygon(rotate_all(crown, cb.first, cb.second, tilt)), 1);
     for (int i = -1; i <= 1; ++i)

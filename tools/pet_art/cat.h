@@ -6,11 +6,11 @@
 namespace pet_art {
 
 struct CatLook {
-  double scale = 1.0;      // overall size
-  double head_factor = 1;  // head size relative to the body (kittens have big heads)
-  double tail_length = 1;  // 0..1
-  double ear_point = 0.5;  // 0 round kitten ears .. 1 tall pointed ears
-  int whiskers = 0;        // per side
+  double scale = 1.0;     // overall size
+  double head_factor = 1; // head size relative to the body (kittens have big heads)
+  double tail_length = 1; // 0..1
+  double ear_point = 0.5; // 0 round kitten ears .. 1 tall pointed ears
+  int whiskers = 0;       // per side
   bool inner_ears = false, toes = false, forehead_stripes = false, body_stripes = false;
   bool tail_rings = false, collar = false, bell = false, cheek_fluff = false, patch = false;
   bool ear_tufts = false, brows = false, fluffy_tail = false, scarf = false, forehead_star = false;

@@ -41,10 +41,13 @@ void level_up_plate(Layer& l, int y, bool flash) {
   const int w = text_width("LEVEL UP!", 2);
   const int x = (128 - w) / 2;
   if (flash)
-    solid(d, polygon({{x - 4.0, y - 4.0}, {x + w + 4.0, y - 4.0}, {x + w + 4.0, y + 17.0}, {x - 4.0, y + 17.0}}), 1);
+    solid(d,
+          polygon({{x - 4.0, y - 4.0}, {x + w + 4.0, y - 4.0}, {x + w + 4.0, y + 17.0}, {x - 4.0, y + 17.0}}),
+          1);
   text(d, x, y, "LEVEL UP!", 2, flash ? 0 : 1);
   line(d, x - 4, y + 18, x + w + 4, y + 18);
-  l.put(d, polygon({{x - 5.0, y - 5.0}, {x + w + 5.0, y - 5.0}, {x + w + 5.0, y + 19.0}, {x - 5.0, y + 19.0}}));
+  l.put(d,
+        polygon({{x - 5.0, y - 5.0}, {x + w + 5.0, y - 5.0}, {x + w + 5.0, y + 19.0}, {x - 5.0, y + 19.0}}));
 }
 
 Layer evolution_frame(int f) {
@@ -60,7 +63,8 @@ Layer evolution_frame(int f) {
     for (int i = 0; i < 8; ++i) {
       const double a = i * M_PI / 4 + u * 1.5;
       const double r = 60 * (1.0 - u) + 10;
-      sparkle(d, static_cast<int>(PetCx + r * std::cos(a)), static_cast<int>(PetCy + r * 0.7 * std::sin(a)), 2 + (i + f) % 2);
+      sparkle(d, static_cast<int>(PetCx + r * std::cos(a)), static_cast<int>(PetCy + r * 0.7 * std::sin(a)),
+              2 + (i + f) % 2);
     }
     l.light(d);
     if (f >= 6) {
@@ -85,13 +89,17 @@ Layer evolution_frame(int f) {
     if (gr > 0) {
       Canvas g(128, 128);
       arc(g, PetCx, PetCy, gr + 6, (gr + 6) * 0.85, 0, 2 * M_PI);
-      solid(g, subtract(ellipse(PetCx, PetCy, gr + 2, (gr + 2) * 0.85), ellipse(PetCx, PetCy, gr - 3, (gr - 3) * 0.85)), 1);
+      solid(g,
+            subtract(ellipse(PetCx, PetCy, gr + 2, (gr + 2) * 0.85),
+                     ellipse(PetCx, PetCy, gr - 3, (gr - 3) * 0.85)),
+            1);
       l.light(g);
     }
     for (int i = 0; i < 10; ++i) {
       const double a = i * M_PI / 5 + 0.3;
       const double r = 20 + u * 60;
-      const int x = static_cast<int>(PetCx + r * std::cos(a)), y = static_cast<int>(PetCy + r * 0.7 * std::sin(a));
+      const int x = static_cast<int>(PetCx + r * std::cos(a)),
+                y = static_cast<int>(PetCy + r * 0.7 * std::sin(a));
       if (y > 40)
         sparkle(d, x, y, (i + f) % 3 + 1);
     }
@@ -128,7 +136,8 @@ Layer final_evolution_frame(int f) {
     star(s, PetCx, 88, r * 0.6, r * 0.27, -pulse * 0.12, 1);
     for (int i = 0; i < 12; ++i) {
       const double a = i * M_PI / 6 + pulse * 0.2;
-      line(s, PetCx + (r + 4) * std::cos(a), 88 + (r + 4) * std::sin(a), PetCx + (r + 14) * std::cos(a), 88 + (r + 14) * std::sin(a));
+      line(s, PetCx + (r + 4) * std::cos(a), 88 + (r + 4) * std::sin(a), PetCx + (r + 14) * std::cos(a),
+           88 + (r + 14) * std::sin(a));
     }
     l.put(s, ellipse(PetCx, 88, r + 1, r + 1));
     l.light(s);
@@ -160,7 +169,8 @@ Layer final_evolution_frame(int f) {
     draw_cat(full, look, pose, 62, 124);
     for (int i = 0; i < 6; ++i) {
       const double a = i * M_PI / 3 + f * 0.3;
-      sparkle(full, static_cast<int>(64 + 52 * std::cos(a)), static_cast<int>(78 + 40 * std::sin(a)), (i + f) % 2 ? 3 : 1);
+      sparkle(full, static_cast<int>(64 + 52 * std::cos(a)), static_cast<int>(78 + 40 * std::sin(a)),
+              (i + f) % 2 ? 3 : 1);
     }
     if (f >= 24) {
       const bool flash = f % 2 == 0;

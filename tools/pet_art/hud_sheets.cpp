@@ -48,7 +48,10 @@ Canvas hud_icons_sheet() {
   // 0, 1: a skull that clacks its jaw.
   for (int phase = 0; phase < 2; ++phase) {
     Canvas t(10, 10);
-    paint(t, unite({ellipse(4.9, 4.0, 4.4, 4.0), polygon({{2.0, 6.0}, {8.0, 6.0}, {7.5, 8.5 + phase}, {2.5, 8.5 + phase}})}), 1);
+    paint(t,
+          unite({ellipse(4.9, 4.0, 4.4, 4.0),
+                 polygon({{2.0, 6.0}, {8.0, 6.0}, {7.5, 8.5 + phase}, {2.5, 8.5 + phase}})}),
+          1);
     solid(t, ellipse(3.2, 4.0, 1.2, 1.3), 0);
     solid(t, ellipse(6.8, 4.0, 1.2, 1.3), 0);
     t.set(5, 6, 0);
@@ -82,7 +85,10 @@ Canvas banners_sheet() {
   std::vector<Canvas> tiles;
   for (const char* m : {"x2", "x4", "x8"}) {
     Canvas t(91, 42);
-    solid(t, unite({capsule(6, 6, 84, 6, 5.5), capsule(6, 35, 84, 35, 5.5), polygon({{0.5, 6}, {90.5, 6}, {90.5, 36}, {0.5, 36}})}), 1);
+    solid(t,
+          unite({capsule(6, 6, 84, 6, 5.5), capsule(6, 35, 84, 35, 5.5),
+                 polygon({{0.5, 6}, {90.5, 6}, {90.5, 36}, {0.5, 36}})}),
+          1);
     // An inner rule, dark, two pixels in.
     for (int x = 5; x <= 85; ++x) {
       t.set(x, 2, 0);

@@ -45,7 +45,8 @@ bool write_preview(const std::string& path, const pet_art::Canvas& sheet, int tw
       for (int y = 0; y < th * scale; ++y)
         for (int x = 0; x < tw * scale; ++x) {
           const bool lit = sheet.get(tx * tw + x / scale, ty * th + y / scale);
-          const size_t o = static_cast<size_t>(((ty * (th * scale + 2) + 1 + y) * pw + tx * (tw * scale + 2) + 1 + x) * 3);
+          const size_t o =
+              static_cast<size_t>(((ty * (th * scale + 2) + 1 + y) * pw + tx * (tw * scale + 2) + 1 + x) * 3);
           rgb[o] = lit ? 140 : 8;
           rgb[o + 1] = lit ? 230 : 12;
           rgb[o + 2] = lit ? 255 : 20;
@@ -65,7 +66,8 @@ int main(int argc, char** argv) {
     const pet_art::Canvas c = sheet.draw();
     ok = write_png(dir + "/" + sheet.file, c) && ok;
     if (!preview.empty())
-      ok = write_preview(preview + "/" + sheet.file, c, sheet.tile_w, sheet.tile_h, sheet.preview_scale) && ok;
+      ok =
+          write_preview(preview + "/" + sheet.file, c, sheet.tile_w, sheet.tile_h, sheet.preview_scale) && ok;
   }
   if (!preview.empty()) {
     // The growth at a glance: every level's first frame; then each level's frames, six levels a sheet.
@@ -97,8 +99,9 @@ int main(int argc, char** argv) {
       for (int level = group * 6 + 1; level <= group * 6 + 6; ++level)
         for (int f = 0; f < 12; ++f)
           frames.push_back(pet_art::pet_level_frame(level, f));
-      ok = write_preview(preview + "/levels_" + std::to_string(group * 6 + 1) + ".png", pet_art::tile_sheet(frames, 12),
-                         128, 80, 1) && ok;
+      ok = write_preview(preview + "/levels_" + std::to_string(group * 6 + 1) + ".png",
+                         pet_art::tile_sheet(frames, 12), 128, 80, 1) &&
+           ok;
     }
   }
   return ok ? 0 : 1;

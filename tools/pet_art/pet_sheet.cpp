@@ -13,10 +13,10 @@ namespace pet_art {
 namespace {
 
 struct Role {
-  int row = -1;      // 0 silent, 1 playing, 2 loud
-  int index = 0;     // order of first appearance among the row's new frames
-  int count = 1;     // new frames in the row
-  int height = 0;    // loud rows that go up and down: step of the climb
+  int row = -1;   // 0 silent, 1 playing, 2 loud
+  int index = 0;  // order of first appearance among the row's new frames
+  int count = 1;  // new frames in the row
+  int height = 0; // loud rows that go up and down: step of the climb
   int max_height = 1;
   bool ramp = false; // the row plays back and forth rather than round
 };

@@ -64,12 +64,14 @@ Inside subtract(Inside a, Inside b) {
 Inside tube(const std::vector<std::pair<double, double>>& pts, double r0, double r1) {
   std::vector<double> lengths{0.0};
   for (size_t i = 1; i < pts.size(); ++i)
-    lengths.push_back(lengths.back() + std::hypot(pts[i].first - pts[i - 1].first, pts[i].second - pts[i - 1].second));
+    lengths.push_back(lengths.back() +
+                      std::hypot(pts[i].first - pts[i - 1].first, pts[i].second - pts[i - 1].second));
   const double total = std::max(lengths.back(), 1e-6);
   return [=](double x, double y) {
     for (size_t i = 1; i < pts.size(); ++i) {
       double t = 0;
-      const double d = segment_distance(x, y, pts[i - 1].first, pts[i - 1].second, pts[i].first, pts[i].second, &t);
+      const double d =
+          segment_distance(x, y, pts[i - 1].first, pts[i - 1].second, pts[i].first, pts[i].second, &t);
       const double along = (lengths[i - 1] + t * (lengths[i] - lengths[i - 1])) / total;
       if (d <= r0 + (r1 - r0) * along)
         return true;
@@ -202,7 +204,9 @@ const Glyph* find_glyph(char ch) {
 }
 } // namespace
 
-int text_width(const std::string& s, int scale) { return s.empty() ? 0 : static_cast<int>(s.size()) * 6 * scale - scale; }
+int text_width(const std::string& s, int scale) {
+  return s.empty() ? 0 : static_cast<int>(s.size()) * 6 * scale - scale;
+}
 
 int text(Canvas& c, int x, int y, const std::string& s, int scale, uint8_t v) {
   int cx = x;
@@ -261,8 +265,10 @@ void sparkle(Canvas& c, int x, int y, int r) {
 }
 
 void heart(Canvas& c, int x, int y, int r, uint8_t fill) {
-  const Inside h = unite({ellipse(x - r * 0.5, y - r * 0.2, r * 0.55, r * 0.55), ellipse(x + r * 0.5, y - r * 0.2, r * 0.55, r * 0.55),
-                          polygon({{x - r * 1.02, y}, {x + r * 1.02, y}, {static_cast<double>(x), y + r * 1.1}})});
+  const Inside h =
+      unite({ellipse(x - r * 0.5, y - r * 0.2, r * 0.55, r * 0.55),
+             ellipse(x + r * 0.5, y - r * 0.2, r * 0.55, r * 0.55),
+             polygon({{x - r * 1.02, y}, {x + r * 1.02, y}, {static_cast<double>(x), y + r * 1.1}})});
   paint(c, h, fill);
 }
 

@@ -29,7 +29,8 @@ void logo(Canvas& c, int y, int scale = 5) {
   for (int yy = 0; yy < 128; ++yy)
     for (int xx = 0; xx < 128; ++xx) {
       const bool in = big.get(xx, yy);
-      const bool rim = in && (!big.get(xx - 1, yy) || !big.get(xx + 1, yy) || !big.get(xx, yy - 1) || !big.get(xx, yy + 1));
+      const bool rim = in && (!big.get(xx - 1, yy) || !big.get(xx + 1, yy) || !big.get(xx, yy - 1) ||
+                              !big.get(xx, yy + 1));
       const bool shadow = !in && big.get(xx - 2, yy - 2);
       bool halo = false;
       for (int dy = -1; dy <= 1; ++dy)
@@ -49,7 +50,8 @@ int logo_y(int step, int start) {
   return t < 10 ? path[t] : 8;
 }
 
-void kitten(Canvas& c, double x, double ground, int step, bool walking, int eyes_override = -1, int accessory = 0) {
+void kitten(Canvas& c, double x, double ground, int step, bool walking, int eyes_override = -1,
+            int accessory = 0) {
   CatLook look = look_for_level(3);
   look.scale = 0.62;
   CatPose p;
@@ -86,7 +88,10 @@ void petal(Canvas& c, double x, double y, double a) { paint(c, ellipse(x, y, 2.4
 void leaf(Canvas& c, double x, double y, double a) {
   const double ca = std::cos(a), sa = std::sin(a);
   auto r = [&](double dx, double dy) { return std::make_pair(x + dx * ca - dy * sa, y + dx * sa + dy * ca); };
-  paint(c, polygon({r(0, -4), r(2, -1), r(4, -2), r(3, 1), r(1, 3), r(0, 4), r(-1, 3), r(-3, 1), r(-4, -2), r(-2, -1)}), 0);
+  paint(c,
+        polygon({r(0, -4), r(2, -1), r(4, -2), r(3, 1), r(1, 3), r(0, 4), r(-1, 3), r(-3, 1), r(-4, -2),
+                 r(-2, -1)}),
+        0);
   const auto a0 = r(0, -3), a1 = r(0, 5);
   line(c, a0.first, a0.second, a1.first, a1.second);
 }
@@ -116,11 +121,19 @@ void flower(Canvas& c, int x, int ground, int height) {
 }
 
 void tree(Canvas& c, int x, int ground, bool bare) {
-  paint(c, polygon({{x - 3.0, ground + 1.0}, {x + 3.0, ground + 1.0}, {x + 2.0, ground - 30.0}, {x - 2.0, ground - 30.0}}), 0);
+  paint(c,
+        polygon({{x - 3.0, ground + 1.0},
+                 {x + 3.0, ground + 1.0},
+                 {x + 2.0, ground - 30.0},
+                 {x - 2.0, ground - 30.0}}),
+        0);
   line(c, x, ground - 22, x - 9, ground - 33);
   line(c, x, ground - 26, x + 8, ground - 37);
   if (!bare)
-    paint(c, unite({ellipse(x, ground - 42, 15, 11), ellipse(x - 10, ground - 34, 9, 7), ellipse(x + 10, ground - 35, 9, 7)}), 0);
+    paint(c,
+          unite({ellipse(x, ground - 42, 15, 11), ellipse(x - 10, ground - 34, 9, 7),
+                 ellipse(x + 10, ground - 35, 9, 7)}),
+          0);
 }
 
 enum Season { Spring, Summer, Autumn, Winter };
@@ -175,7 +188,11 @@ Canvas seasonal_frame(Season season, int step) {
     c.set(110, ground - 25);
     line(c, 108, ground - 22, 113, ground - 21);
     line(c, 98, ground - 12, 90, ground - 18);
-    solid(c, polygon({{102.0, ground - 29.0}, {114.0, ground - 29.0}, {112.0, ground - 37.0}, {104.0, ground - 37.0}}), 1);
+    solid(
+        c,
+        polygon(
+            {{102.0, ground - 29.0}, {114.0, ground - 29.0}, {112.0, ground - 37.0}, {104.0, ground - 37.0}}),
+        1);
   }
   // The kitten walks in, stops at the middle, then looks up at the title.
   const double stop = 56;
@@ -244,8 +261,9 @@ Canvas death_frame(int f) {
   // Tombstone rises out of the ground where the cat was.
   const int rise = std::min(40, (f - 4) * 8);
   const int top = ground - rise;
-  paint(c, unite({polygon({{46.0, ground + 1.0}, {82.0, ground + 1.0}, {82.0, top + 14.0}, {46.0, top + 14.0}}),
-                  ellipse(64, top + 14, 18, 14)}),
+  paint(c,
+        unite({polygon({{46.0, ground + 1.0}, {82.0, ground + 1.0}, {82.0, top + 14.0}, {46.0, top + 14.0}}),
+               ellipse(64, top + 14, 18, 14)}),
         0, [&](double, double y) { return y <= ground; });
   if (rise >= 32)
     text(c, 64 - text_width("RIP") / 2, top + 10, "RIP");
@@ -321,11 +339,15 @@ Canvas chaser_sprite(int x_dir, int y_dir, int frame) {
   const double cy = 19;
   auto rot = [&](double x, double y) {
     const double dx = x - 16, dy = y - cy;
-    return std::make_pair(16 + dx * std::cos(tilt) - dy * std::sin(tilt), cy + dx * std::sin(tilt) + dy * std::cos(tilt));
+    return std::make_pair(16 + dx * std::cos(tilt) - dy * std::sin(tilt),
+                          cy + dx * std::sin(tilt) + dy * std::cos(tilt));
   };
   // Tail up behind.
   const auto t0 = rot(7, 17), t1 = rot(2, frame ? 8 : 11), t2 = rot(4, frame ? 3 : 6);
-  paint(c, unite({capsule(t0.first, t0.second, t1.first, t1.second, 1.6), capsule(t1.first, t1.second, t2.first, t2.second, 1.4)}), 0);
+  paint(c,
+        unite({capsule(t0.first, t0.second, t1.first, t1.second, 1.6),
+               capsule(t1.first, t1.second, t2.first, t2.second, 1.4)}),
+        0);
   // Legs: a gallop, stretched or gathered.
   const double spread = frame ? 5.0 : 1.5;
   for (int i = 0; i < 2; ++i) {

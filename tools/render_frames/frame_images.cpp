@@ -56,7 +56,8 @@ public:
         for (int c = 0; c < Font6x8.width; ++c)
           if (rows[r] & (0x8000u >> c))
             for (int s = 0; s < 4; ++s)
-              put(ox + static_cast<int>(i) * Font6x8.width * 2 + c * 2 + s % 2, oy + r * 2 + s / 2, LabelColor);
+              put(ox + static_cast<int>(i) * Font6x8.width * 2 + c * 2 + s % 2, oy + r * 2 + s / 2,
+                  LabelColor);
     }
   }
   bool write(const std::string& path) const {
@@ -80,7 +81,8 @@ bool write_frame_png(const std::string& path, const CapturedFrame& frame, int sc
   return image.write(path);
 }
 
-bool write_sheet_png(const std::string& path, const std::vector<CapturedFrame>& frames, int scale, int columns) {
+bool write_sheet_png(const std::string& path, const std::vector<CapturedFrame>& frames, int scale,
+                     int columns) {
   if (frames.empty() || columns < 1)
     return false;
   const int count = static_cast<int>(frames.size());

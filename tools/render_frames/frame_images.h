@@ -7,13 +7,14 @@
 namespace zib {
 
 struct CapturedFrame {
-  int number = 0; // frames counted from game_init, the first being 1
+  int number = 0;              // frames counted from game_init, the first being 1
   std::vector<uint8_t> pixels; // 2048 bytes in the frame's band layout
 };
 
 // One frame, each display pixel a scale x scale square.
 bool write_frame_png(const std::string& path, const CapturedFrame& frame, int scale);
 // Many frames in a grid of `columns`, each tile labelled with its frame number.
-bool write_sheet_png(const std::string& path, const std::vector<CapturedFrame>& frames, int scale, int columns);
+bool write_sheet_png(const std::string& path, const std::vector<CapturedFrame>& frames, int scale,
+                     int columns);
 
 } // namespace zib

@@ -54,12 +54,29 @@ namespace {
 
 using namespace zib;
 
-const char* const KeyNames[SaveKeyCount] = {
-    "first_boot",        "millenia",         "time_format",        "xp",              "level",
-    "brightness",        "sensitivity",      "hardcore",           "hardcore_countdown_total",
-    "xp_from",           "progress_epoch",   "skin",               "unlocks",         "stat_total_seconds",
-    "stat_today_seconds", "stat_day",        "stat_longest_session", "stat_streak",   "stat_streak_day",
-    "stat_best_streak",  "high_neko_invader", "high_fishy_blox",   "high_long_cat"};
+const char* const KeyNames[SaveKeyCount] = {"first_boot",
+                                            "millenia",
+                                            "time_format",
+                                            "xp",
+                                            "level",
+                                            "brightness",
+                                            "sensitivity",
+                                            "hardcore",
+                                            "hardcore_countdown_total",
+                                            "xp_from",
+                                            "progress_epoch",
+                                            "skin",
+                                            "unlocks",
+                                            "stat_total_seconds",
+                                            "stat_today_seconds",
+                                            "stat_day",
+                                            "stat_longest_session",
+                                            "stat_streak",
+                                            "stat_streak_day",
+                                            "stat_best_streak",
+                                            "high_neko_invader",
+                                            "high_fishy_blox",
+                                            "high_long_cat"};
 
 struct Options {
   std::string outDir = ".";
@@ -161,8 +178,9 @@ private:
     } else if (cmd == "fonts" && args >> a)
       return write_frame_png(path(a), font_specimen(), options_.scale);
     else if (cmd == "info")
-      std::printf("frame %d: current_screen %d drawn_screen %d delay %d overlay_row %d touch %d skin %d\n", frames_,
-                  current_screen, drawn_screen, frame_delay, overlay_row(), touch_enabled() ? 1 : 0, shown_skin());
+      std::printf("frame %d: current_screen %d drawn_screen %d delay %d overlay_row %d touch %d skin %d\n",
+                  frames_, current_screen, drawn_screen, frame_delay, overlay_row(), touch_enabled() ? 1 : 0,
+                  shown_skin());
     else if (cmd == "values") {
       for (int k = 0; k < SaveKeyCount; ++k)
         if (hw_.values[k])
@@ -242,8 +260,9 @@ private:
 };
 
 int usage() {
-  std::fprintf(stderr, "usage: render_frames [-o DIR] [-s SCALE] [-c COLUMNS] (SCRIPT.txt | -e \"commands\")\n"
-                       "       the commands are listed at the top of tools/render_frames/render_frames.cpp\n");
+  std::fprintf(stderr,
+               "usage: render_frames [-o DIR] [-s SCALE] [-c COLUMNS] (SCRIPT.txt | -e \"commands\")\n"
+               "       the commands are listed at the top of tools/render_frames/render_frames.cpp\n");
   return 2;
 }
 

@@ -107,8 +107,8 @@ void CentredText(cairo_t* cr, const std::string& text, double x, double y, doubl
 }
 
 // Printed ink: drawn twice, a faint light offset below (the paint's edge catching light) and the ink.
-void PrintText(cairo_t* cr, const std::string& text, double x, double y, double spacing, Rgb ink,
-               Rgb glint, double glintAlpha) {
+void PrintText(cairo_t* cr, const std::string& text, double x, double y, double spacing, Rgb ink, Rgb glint,
+               double glintAlpha) {
   Set(cr, glint, glintAlpha);
   CentredText(cr, text, x, y + 0.6, spacing);
   Set(cr, ink);
@@ -116,12 +116,12 @@ void PrintText(cairo_t* cr, const std::string& text, double x, double y, double 
 }
 
 struct Palette {
-  Rgb ink;         // printed labels
-  Rgb glint;       // light edge under printed labels
+  Rgb ink;   // printed labels
+  Rgb glint; // light edge under printed labels
   double glintAlpha;
-  Rgb accent;      // logo and pin stripe
-  Rgb bevelLight;  // upper-left edge highlight
-  Rgb bevelDark;   // lower-right edge shade
+  Rgb accent;     // logo and pin stripe
+  Rgb bevelLight; // upper-left edge highlight
+  Rgb bevelDark;  // lower-right edge shade
 };
 
 // Body shading shared by every skin: light from the upper left, a rolled edge, a soft vignette.
@@ -445,8 +445,8 @@ void Classic(cairo_t* cr) {
   cairo_paint(cr);
   Speckle(cr, 12345, 9000, 0.10);
   cairo_restore(cr);
-  Palette p{Byte(38, 40, 46), Byte(255, 255, 255), 0.55, Byte(31, 96, 140), Byte(255, 255, 255),
-            Byte(60, 50, 35)};
+  Palette p{Byte(38, 40, 46),  Byte(255, 255, 255), 0.55,
+            Byte(31, 96, 140), Byte(255, 255, 255), Byte(60, 50, 35)};
   Furniture(cr, p, 0.85, 530);
 }
 
@@ -543,8 +543,8 @@ void Calico(cairo_t* cr) {
     cairo_stroke(cr);
   }
   cairo_restore(cr);
-  Palette p{Byte(44, 38, 36), Byte(255, 255, 255), 0.6, Byte(196, 96, 30), Byte(255, 255, 255),
-            Byte(70, 50, 30)};
+  Palette p{Byte(44, 38, 36),  Byte(255, 255, 255), 0.6,
+            Byte(196, 96, 30), Byte(255, 255, 255), Byte(70, 50, 30)};
   Furniture(cr, p, 0.0, 534);
   PawPrint(cr, 62, 508, 2.2, -0.5, Byte(44, 38, 36), 0.85);
   PawPrint(cr, Width - 62, 500, 2.2, 0.45, Byte(44, 38, 36), 0.85);
@@ -617,7 +617,8 @@ void Guitar(cairo_t* cr) {
   cairo_fill(cr);
   cairo_pattern_destroy(guardPaint);
   // Pickguard screws.
-  for (auto xy : {std::pair{52.0, 504.0}, {Width - 52, 504}, {62, 644}, {Width - 62, 644}, {Width / 2, 660}}) {
+  for (auto xy :
+       {std::pair{52.0, 504.0}, {Width - 52, 504}, {62, 644}, {Width - 62, 644}, {Width / 2, 660}}) {
     Circle(cr, xy.first, xy.second, 2.6);
     cairo_set_source_rgb(cr, 0.75, 0.76, 0.78);
     cairo_fill(cr);
@@ -637,8 +638,7 @@ void Guitar(cairo_t* cr) {
   cairo_set_source_rgba(cr, 0.1, 0.05, 0.02, 0.9);
   cairo_set_line_width(cr, 0.8);
   cairo_stroke(cr);
-  Palette p{Byte(244, 232, 204), Byte(0, 0, 0), 0.5, Byte(226, 190, 110), Byte(255, 240, 210),
-            Byte(0, 0, 0)};
+  Palette p{Byte(244, 232, 204), Byte(0, 0, 0), 0.5, Byte(226, 190, 110), Byte(255, 240, 210), Byte(0, 0, 0)};
   Furniture(cr, p, 0.0, 548);
 }
 
