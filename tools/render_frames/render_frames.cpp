@@ -44,6 +44,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/save_file.h"
 #include "fake_hardware.h"
 #include "frame_images.h"
 #include "game/frame.h"
@@ -53,30 +54,6 @@
 namespace {
 
 using namespace zib;
-
-const char* const KeyNames[SaveKeyCount] = {"first_boot",
-                                            "millenia",
-                                            "time_format",
-                                            "xp",
-                                            "level",
-                                            "brightness",
-                                            "sensitivity",
-                                            "hardcore",
-                                            "hardcore_countdown_total",
-                                            "xp_from",
-                                            "progress_epoch",
-                                            "skin",
-                                            "unlocks",
-                                            "stat_total_seconds",
-                                            "stat_today_seconds",
-                                            "stat_day",
-                                            "stat_longest_session",
-                                            "stat_streak",
-                                            "stat_streak_day",
-                                            "stat_best_streak",
-                                            "high_neko_invader",
-                                            "high_fishy_blox",
-                                            "high_long_cat"};
 
 struct Options {
   std::string outDir = ".";
@@ -184,7 +161,8 @@ private:
     else if (cmd == "values") {
       for (int k = 0; k < SaveKeyCount; ++k)
         if (hw_.values[k])
-          std::printf("%s=%u\n", KeyNames[k], hw_.values[k]);
+          std::printf("%.*s=%u\n", static_cast<int>(SaveKeyNames[k].size()), SaveKeyNames[k].data(),
+                      hw_.values[k]);
     } else
       return false;
     return true;
@@ -192,7 +170,7 @@ private:
 
   static int key_index(const std::string& key) {
     for (int k = 0; k < SaveKeyCount; ++k)
-      if (key == KeyNames[k])
+      if (key == SaveKeyNames[k])
         return k;
     char* end = nullptr;
     const long k = std::strtol(key.c_str(), &end, 10);
