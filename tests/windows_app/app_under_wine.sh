@@ -3,8 +3,10 @@
 # Xvfb, its own Wine prefix (its server started with DISPLAY set, so its desktop has a display)
 # and its own HOME.
 #   app_under_wine.sh CASE ZIB_APP_EXE SOURCE_DIR [LINUX_ZIB_APP]
-# Cases: screenshot, keys, second-start, audio, preferences, fatal, resources. LINUX_ZIB_APP, when given, is the Linux build's
-# zib-app: the screenshot case then compares the two programs' shots pixel for pixel.
+# Cases: screenshot, same-pixels, keys, second-start, audio, preferences, fatal, resources.
+# LINUX_ZIB_APP, when given, is the Linux build's zib-app: the screenshot case then compares the
+# pedal around the display with its shot, and same-pixels (which needs it) the whole window, on
+# its own X server, in a display state both programs hold still.
 set -euo pipefail
 case_name="$1"
 app="$2"
@@ -17,10 +19,12 @@ server=/usr/lib/wine/wineserver
 work="$(mktemp -d "${TMPDIR:-/tmp}/zib-wine-app.XXXXXX")"
 export HOME="$work/home" WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 mkdir -p "$HOME"
-xvfb_pid=""
+xvfb_pids=()
+linux_pid=""
 cleanup() {
   "$server" -k </dev/null >/dev/null 2>&1 || true
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
+  if [ -n "$linux_pid" ]; then kill "$linux_pid" 2>/dev/null || true; wait "$linux_pid" 2>/dev/null || true; fi
+  for pid in "${xvfb_pids[@]}"; do kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; done
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -49,13 +53,18 @@ if [ "$case_name" = resources ]; then
   exit 0
 fi
 
-# A display number nobody uses: Xvfb writes the one it took.
-exec 3<> "$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -1 "$work/display" | tr -d '[:space:]')"
+# Starts an X server on a display number nobody uses (Xvfb writes the one it took) and sets
+# DISPLAY to it; NAME names its files, its pid is added to xvfb_pids.
+start_xvfb() {
+  local name="$1" fd
+  exec {fd}<>"$work/$name.display"
+  Xvfb -displayfd "$fd" -screen 0 1280x1024x24 -nolisten tcp >"$work/$name-xvfb.log" 2>&1 &
+  xvfb_pids+=("$!")
+  for _ in $(seq 100); do [ -s "$work/$name.display" ] && break; sleep 0.1; done
+  [ -s "$work/$name.display" ] || fail "Xvfb did not start"
+  export DISPLAY=":$(head -1 "$work/$name.display" | tr -d '[:space:]')"
+}
+start_xvfb xvfb
 
 mkdir -p "$WINEPREFIX"
 "$server" -p120 </dev/null >/dev/null 2>&1 || fail "the Wine server did not start"
@@ -89,8 +98,11 @@ expect_exit() {
 }
 
 # The Save Screenshot files, newest first: they go to the user's temporary folder, which Wine
-# keeps under the prefix's users folder.
-screenshots() { find "$WINEPREFIX/drive_c/users" -name 'Zib_screenshot_*.png' -printf '%T@ %p\n' | sort -rn | cut -d' ' -f2-; }
+# keeps under the prefix's users folder (shots_folder names the Linux program's).
+screenshots() {
+  find "${shots_folder:-$WINEPREFIX/drive_c/users}" -name 'Zib_screenshot_*.png' -printf '%T@ %p\n' |
+    sort -rn | cut -d' ' -f2-
+}
 
 # Ctrl+Shift+S into the window, "Screenshot Saved" answered No; the new file's path.
 save_screenshot() {
@@ -111,6 +123,33 @@ save_screenshot() {
 
 # The display's rectangle in the 296 x 711 window, a little inside its frame.
 display=(45 86 250 291)
+
+# Opens the MENU in the program of WINDOW (on the X server of DISPLAY) and leaves the keyboard
+# there: Space holds A and B together, which opens the MENU after ten frames of the pet screen
+# and does nothing during the intro or on the MENU itself, so a hold longer than the intro
+# ends on the MENU however far the intro had got. The pointer goes off the window: no tooltip,
+# hand cursor or lit corner handle in the shots.
+hold_space() {
+  xdotool mousemove 0 0
+  xdotool windowfocus --sync "$1" keydown space
+}
+release_space() { xdotool windowfocus --sync "$1" keyup space; }
+
+# Copies the program's own shot of the MENU to FILE, once two shots in a row are alike in every
+# pixel: the MENU holds still.
+still_shot() {
+  local window="$1" file="$2" last shot
+  last="$(save_screenshot "$window")"
+  shot="$(save_screenshot "$window")"
+  "${check[@]}" same "$last" "$shot" 0 0 0 0 || fail "the MENU did not hold still"
+  cp "$shot" "$file"
+}
+
+# A save past its first boot, as a user's who has met the pet before.
+write_save() {
+  mkdir -p "$1/Brimvale/Zib"
+  printf '# Zib virtual pet - Brimvale\r\nfirst_boot=39321\r\n' >"$1/Brimvale/Zib/zib-save.txt"
+}
 
 case "$case_name" in
 screenshot)
@@ -137,6 +176,44 @@ screenshot)
   start_app missing --screenshot "$work/missing/shot.png"
   expect_exit $! 0
   [ ! -e "$work/missing/shot.png" ] || fail "a shot in a missing folder"
+  ;;
+same-pixels)
+  # The two programs in one still display state, each on its own X server and saving its own
+  # shot with Ctrl+Shift+S: the whole window, display included, the same in every pixel.
+  [ -n "$linux_app" ] || fail "no Linux zib-app to compare with"
+  roaming="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming"
+  [ -d "$roaming" ] || fail "the prefix has no $roaming"
+  write_save "$roaming"
+  wine_display="$DISPLAY"
+  start_xvfb linux
+  linux_display="$DISPLAY"
+  export DISPLAY="$wine_display"
+  linux_home="$work/linux-home"
+  mkdir -p "$linux_home/data" "$linux_home/config" "$linux_home/run"
+  chmod 700 "$linux_home/run"
+  write_save "$linux_home/data"
+  start_app app --no-io
+  pid=$!
+  env -u WINEPREFIX -u WINEDEBUG -u WINEDLLOVERRIDES DISPLAY="$linux_display" HOME="$linux_home" \
+    XDG_DATA_HOME="$linux_home/data" XDG_CONFIG_HOME="$linux_home/config" XDG_RUNTIME_DIR="$linux_home/run" \
+    TMPDIR="$linux_home/run" "$linux_app" --no-io </dev/null >"$work/linux.log" 2>&1 &
+  linux_pid=$!
+  window="$(find_window Zib)" || fail "no window titled Zib"
+  linux_window="$(DISPLAY="$linux_display" find_window Zib)" || fail "the Linux program showed no window"
+  hold_space "$window"
+  DISPLAY="$linux_display" hold_space "$linux_window"
+  # The intro takes about 6 s, the ten frames 2.3 s.
+  sleep 15
+  release_space "$window"
+  DISPLAY="$linux_display" release_space "$linux_window"
+  still_shot "$window" "$work/windows-menu.png"
+  DISPLAY="$linux_display" shots_folder="$linux_home/run" still_shot "$linux_window" "$work/linux-menu.png"
+  [ "$("${check[@]}" size "$work/windows-menu.png")" = "296 711" ] || fail "the Windows shot is not 296 x 711"
+  read -r unlit total < <("${check[@]}" unlit "$work/windows-menu.png" "${display[@]}")
+  [ "$unlit" -lt "$total" ] || fail "the MENU lit no display pixel"
+  "${check[@]}" same "$work/windows-menu.png" "$work/linux-menu.png" 0 0 0 0 ||
+    fail "the Windows program's MENU differs from the Linux program's"
+  kill "$pid" 2>/dev/null || true
   ;;
 keys)
   start_app app --no-io
