@@ -10,6 +10,7 @@
 #include "engine/save_file.h"
 #include "engine/save_lock.h"
 #include "game/game.h"
+#include "platform/local_time.h"
 
 namespace zib {
 namespace {
@@ -63,6 +64,9 @@ Engine::Engine() : updateChecker(std::make_unique<UpdateChecker>(UpdateCachePath
                                 ? static_cast<int32_t>(std::min<uint32_t>(values[KeySensitivity], 2))
                                 : 1);
   }
+  // The game's first local date reads the time-zone rules; read here, they cost the game
+  // thread's start neither a file read nor a heap of its own (its first allocation).
+  platform::LocalDateNow();
   lastSync = SteadyNanoseconds();
   gameThread = std::thread([this, end = gameEnd] {
     // Nothing may leave the thread: an exception from the game ends the loop, not the host.
@@ -81,6 +85,9 @@ Engine::~Engine() {
     running = false;
   }
   loopCv.notify_all();
+  // The update thread is told now, so that it ends while the game thread finishes its frame
+  // instead of after it; it is joined last, when the checker goes.
+  updateChecker->Stop();
   if (gameThread.joinable())
     gameThread.join();
   if (dirty) {

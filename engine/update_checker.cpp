@@ -24,13 +24,17 @@ UpdateChecker::UpdateChecker(std::filesystem::path path, std::string version, Up
   thread = std::thread(&UpdateChecker::Run, this);
 }
 
-UpdateChecker::~UpdateChecker() {
+void UpdateChecker::Stop() {
   cancel = true; // ends a fetch under way at its next progress callback
   {
     std::lock_guard<std::mutex> lock(mutex);
     running = false;
   }
   cv.notify_all();
+}
+
+UpdateChecker::~UpdateChecker() {
+  Stop();
   if (thread.joinable())
     thread.join();
 }

@@ -37,10 +37,15 @@ public:
   // that creates the engine. Throws std::system_error when the thread cannot be started.
   UpdateChecker(std::filesystem::path cachePath, std::string currentVersion);
   UpdateChecker(std::filesystem::path cachePath, std::string currentVersion, UpdateCheckerSettings settings);
-  // Stops the thread: a wait ends at once, a fetch within about a second.
+  // Stops the thread (Stop) and joins it: a wait ends at once, a fetch within about a second.
   ~UpdateChecker();
   UpdateChecker(const UpdateChecker&) = delete;
   UpdateChecker& operator=(const UpdateChecker&) = delete;
+
+  // Asks the update thread to end without waiting for it: a wait ends at once, a fetch is
+  // aborted at its next progress callback. Published data stay. The destructor joins. Thread:
+  // the one that destroys the engine.
+  void Stop();
 
   // Read without the mutex by the engine before it asks for the text; a publication between
   // the two calls can leave the text empty although the flag was seen set.

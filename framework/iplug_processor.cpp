@@ -7,7 +7,7 @@ namespace iplug {
 
 IPlugProcessor::IPlugProcessor(const PluginConfig& cfg)
     : config(cfg), channelIOText(cfg.channelIO ? cfg.channelIO : ""), layouts(ParseChannelIO(channelIOText)),
-      floatBridge(std::make_unique<double[]>(2 * MaxChannels * FloatBridgeFrames)) {
+      floatBridge(std::make_unique_for_overwrite<double[]>(2 * MaxChannels * FloatBridgeFrames)) {
   config.channelIO = channelIOText.c_str();
   if (layouts.empty())
     throw std::invalid_argument("invalid channel I/O \"" + channelIOText + "\"");
@@ -55,7 +55,16 @@ void IPlugProcessor::Reset(double rate) {
   OnReset();
 }
 
+void IPlugProcessor::ClearFloatBridgeOnce() {
+  if (floatBridgeCleared)
+    return;
+  std::fill_n(floatBridge.get(), 2 * MaxChannels * FloatBridgeFrames, 0.0);
+  floatBridgeCleared = true;
+}
+
 void IPlugProcessor::SetActive(bool nowActive) {
+  if (nowActive)
+    ClearFloatBridgeOnce(); // before the audio thread may use it
   if (nowActive == activated)
     return;
   activated = nowActive;
@@ -77,6 +86,7 @@ void IPlugProcessor::ProcessFloat(const float* const* inputs, int nInputs, float
 }
 
 void IPlugProcessor::ProcessBlock(float** inputs, float** outputs, int nFrames) {
+  ClearFloatBridgeOnce(); // done already unless the caller never activated
   double* in[MaxChannels] = {};
   double* out[MaxChannels] = {};
   for (int c = 0; c < MaxChannels; ++c) {

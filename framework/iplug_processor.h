@@ -87,8 +87,14 @@ private:
   double sampleRate = 44100.0;
   TransportState transport;
   bool activated = false; // activation thread only
-  // 2 * MaxChannels slices of FloatBridgeFrames: inputs first, then outputs.
+  // Zeroes the bridge the first time it is called. Thread: activation (SetActive), or the one
+  // thread of a caller that processes without activating, as only tests do.
+  void ClearFloatBridgeOnce();
+  // 2 * MaxChannels slices of FloatBridgeFrames: inputs first, then outputs. Allocated with
+  // the instance but written first on activation, so that an instance which is only created
+  // and destroyed, as in a host's scan, never touches its pages.
   std::unique_ptr<double[]> floatBridge;
+  bool floatBridgeCleared = false;
 };
 
 } // namespace iplug

@@ -119,3 +119,35 @@ TEST(ProcessorTest, ConnectionsAreClampedAndZeroFramesSkipTheHook) {
   p.ProcessDouble(nullptr, 0, outs, 2, 0);
   EXPECT_EQ(p.blockSizes.size(), 1u);
 }
+
+namespace {
+
+// A 64-bit hook that writes nothing and keeps what it saw of the second input channel, which a
+// mono block leaves unconnected.
+class SilentHookProcessor : public iplug::IPlugProcessor {
+public:
+  SilentHookProcessor() : IPlugProcessor(ConfigWith("1-1 2-2")) {}
+  void ProcessBlock(double** in, double**, int n) override { unconnected.assign(in[1], in[1] + n); }
+  std::vector<double> unconnected;
+};
+
+} // namespace
+
+TEST(ProcessorTest, TheFloatBridgeIsAllZeroAtItsFirstBlockWithOrWithoutActivation) {
+  for (const bool activate : {true, false}) {
+    SilentHookProcessor p;
+    if (activate)
+      p.SetActive(true);
+    const int frames = iplug::IPlugProcessor::FloatBridgeFrames;
+    std::vector<float> in(frames, 0.5f), left(frames, 7.0f), right(frames, -7.0f);
+    const float* ins[] = {in.data()};
+    float* outs[] = {left.data(), right.data()};
+    p.ProcessFloat(ins, 1, outs, 2, frames);
+    ASSERT_EQ(p.unconnected.size(), static_cast<size_t>(frames)) << activate;
+    for (int i = 0; i < frames; ++i) {
+      ASSERT_EQ(p.unconnected[i], 0.0) << activate << " " << i;
+      ASSERT_EQ(left[i], 0.0f) << activate << " " << i;
+      ASSERT_EQ(right[i], 0.0f) << activate << " " << i;
+    }
+  }
+}
