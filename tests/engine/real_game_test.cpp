@@ -27,6 +27,21 @@ TEST(EngineWithGame, NewPetRunsFramesAndSavesItsDefaults) {
   EXPECT_EQ(saved[zib::KeyMillenia], 20u);
 }
 
+// A host's scan: the engine goes the moment it came, mostly before its game thread has been
+// scheduled at all. The game still starts, so the new pet's defaults are saved just as after
+// frames, and the update check, stopped in its first wait, leaves no trace.
+TEST(EngineWithGame, AnEngineDestroyedAtOnceStillSavesTheNewPetsDefaults) {
+  for (int round = 0; round < 5; ++round) {
+    zib::test::TempHome home;
+    zib::GetSharedEngine().reset();
+    zib::PersistentValues saved{};
+    ASSERT_TRUE(zib::LoadSave(home.SaveFile(), saved)) << "round " << round;
+    EXPECT_EQ(saved[zib::KeyFirstBoot], zib::FirstBootMarker) << "round " << round;
+    EXPECT_EQ(saved[zib::KeyMillenia], 20u) << "round " << round;
+    EXPECT_FALSE(std::filesystem::exists(home.SaveFile().parent_path() / "update.txt")) << "round " << round;
+  }
+}
+
 } // namespace
 
 namespace {

@@ -87,6 +87,43 @@ TEST_F(Checker, DestroyedDuringTheFirstWaitTouchesNeitherFileNorNetwork) {
   EXPECT_FALSE(std::filesystem::exists(engineCache.parent_path()));
 }
 
+// The engine stops its checker first and joins it last, after the game thread: the stop alone
+// ends a wait or a fetch, and what was published stays readable until the join.
+TEST_F(Checker, StopEndsAWaitOrAFetchAndKeepsWhatWasPublished) {
+  WriteCache(0, 0, "1.2.0", "https://brimvale.example/zib/1.2.0");
+  const std::string before = ReadWholeFile(cachePath);
+  {
+    Looks looks;
+    UpdateCheckerSettings settings = Settings(ReplyTarget(200, GoodFeed), looks);
+    settings.firstWaitMs = FirstLookDelayMs;
+    auto checker = Start(settings);
+    checker->Stop();
+    checker->Stop(); // a second stop changes nothing
+    EXPECT_TRUE(checker->UpdateAvailable());
+    EXPECT_EQ(checker->LatestVersion(), "1.2.0");
+    checker.reset();
+    EXPECT_EQ(looks.done.load(), 0);
+    EXPECT_EQ(ReadWholeFile(cachePath), before);
+    EXPECT_EQ(server.RequestCount(), 0u);
+  }
+  {
+    std::filesystem::remove(cachePath);
+    Looks looks;
+    auto checker = Start(Settings("/silent", looks));
+    ASSERT_TRUE(WaitFor([&] { return server.RequestCount() == 1; }));
+    checker->Stop();
+    // The look ends, its fetch aborted, before anything joins the thread.
+    ASSERT_TRUE(WaitForLooks(looks, 1));
+    const UpdateCache cache = ReadUpdateCache(cachePath);
+    EXPECT_EQ(cache.lastAttempt, CutToInt32(clock));
+    EXPECT_EQ(cache.lastCheck, 0);
+    EXPECT_EQ(cache.version, "");
+    checker.reset();
+    EXPECT_EQ(looks.done.load(), 1);
+    EXPECT_EQ(server.RequestCount(), 1u);
+  }
+}
+
 TEST_F(Checker, NoCacheFileRecordsTheAttemptBeforeTheRequest) {
   Looks looks;
   auto checker = Start(Settings("/silent", looks));
