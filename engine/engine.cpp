@@ -68,14 +68,18 @@ Engine::Engine() : updateChecker(std::make_unique<UpdateChecker>(UpdateCachePath
   // thread's start neither a file read nor a heap of its own (its first allocation).
   platform::LocalDateNow();
   lastSync = SteadyNanoseconds();
-  gameThread = std::thread([this, end = gameEnd] {
-    // Nothing may leave the thread: an exception from the game ends the loop, not the host.
-    try {
-      Run();
-    } catch (...) {
-    }
-    end->Signal();
-  });
+  gameThread.Start(&Engine::GameThreadBody, this);
+}
+
+// Thread: game. The engine outlives it: its destructor joins the thread.
+void Engine::GameThreadBody(void* engine) noexcept {
+  auto* self = static_cast<Engine*>(engine);
+  // Nothing may leave the thread: an exception from the game ends the loop, not the host.
+  try {
+    self->Run();
+  } catch (...) {
+  }
+  self->gameEnd->Signal();
 }
 
 // Thread: whichever drops the last reference (UI), never the game thread, which holds none.
@@ -88,8 +92,8 @@ Engine::~Engine() {
   // The update thread is told now, so that it ends while the game thread finishes its frame
   // instead of after it; it is joined last, when the checker goes.
   updateChecker->Stop();
-  if (gameThread.joinable())
-    gameThread.join();
+  if (gameThread.Joinable())
+    gameThread.Join();
   if (dirty) {
     try {
       SyncSave(false);

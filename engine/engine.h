@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "engine/audio_tap.h"
@@ -20,6 +19,7 @@
 #include "engine/steady_clock.h"
 #include "engine/update_checker.h"
 #include "game/game_hardware.h"
+#include "platform/thread.h"
 #include "platform/wake_signal.h"
 
 namespace zib {
@@ -103,6 +103,8 @@ public:
   bool SyncSave(bool adopt);
 
 private:
+  // The game thread's body. Nothing leaves it: an exception from the game ends the loop.
+  static void GameThreadBody(void* engine) noexcept;
   void Run();
   bool IsFresh(const AudioTap& tap, int64_t now) const;
   float HighestLevel(int64_t now, bool liveOnly, bool& anyFresh);
@@ -133,9 +135,9 @@ private:
   std::mutex loopMutex;
   std::condition_variable loopCv;
   bool running = true;
-  // Shared with the game thread, which signals it last; GetSharedEngine waits on it.
+  // Signalled by the game thread last; GetSharedEngine waits on it.
   std::shared_ptr<GameThreadEnd> gameEnd = std::make_shared<GameThreadEnd>();
-  std::thread gameThread;
+  platform::Thread gameThread;
 
   friend std::shared_ptr<Engine> GetSharedEngine();
 };

@@ -21,8 +21,10 @@ UpdateChecker::UpdateChecker(std::filesystem::path path, std::string version, Up
   // A newer version already on record is offered before any fetch.
   const UpdateCache cache = ReadUpdateCache(cachePath);
   Publish(cache.version, cache.url);
-  thread = std::thread(&UpdateChecker::Run, this);
+  thread.Start(&UpdateChecker::ThreadBody, this);
 }
+
+void UpdateChecker::ThreadBody(void* checker) noexcept { static_cast<UpdateChecker*>(checker)->Run(); }
 
 void UpdateChecker::Stop() {
   cancel = true; // ends a fetch under way at its next progress callback
@@ -35,8 +37,8 @@ void UpdateChecker::Stop() {
 
 UpdateChecker::~UpdateChecker() {
   Stop();
-  if (thread.joinable())
-    thread.join();
+  if (thread.Joinable())
+    thread.Join();
 }
 
 std::string UpdateChecker::LatestVersion() const {

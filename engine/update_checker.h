@@ -9,7 +9,8 @@
 #include <functional>
 #include <mutex>
 #include <string>
-#include <thread>
+
+#include "platform/thread.h"
 
 namespace zib {
 
@@ -57,6 +58,7 @@ public:
   void OpenReleasePage();
 
 private:
+  static void ThreadBody(void* checker) noexcept;
   void Run();
   void Look(UpdateCache& cache);
   bool WaitFor(int milliseconds);
@@ -73,7 +75,7 @@ private:
   bool running = true;       // under mutex
   std::string latestVersion; // under mutex
   std::string latestUrl;     // under mutex
-  std::thread thread;        // last: started once everything above is set
+  platform::Thread thread;   // last: started once everything above is set
 };
 
 } // namespace zib
