@@ -27,13 +27,22 @@ inline void put_pixel(int x, int y, bool lit) {
   byte = lit ? static_cast<uint8_t>(byte | bit) : static_cast<uint8_t>(byte & ~bit);
 }
 
+// Every set bit of the first w in a row, left to right and row by row; a byte with no bit set
+// is passed over whole (sprites are mostly empty), and the padding bits past w are ignored.
 void put_bitmap(const uint8_t* bitmap, int w, int h, int x, int y, bool lit) {
   const int stride = (w + 7) / 8;
   for (int r = 0; r < h; ++r) {
     const uint8_t* row = bitmap + r * stride;
-    for (int c = 0; c < w; ++c)
-      if (row[c / 8] & (0x80u >> (c % 8)))
-        put_pixel(x + c, y + r, lit);
+    for (int i = 0; i < stride; ++i) {
+      const unsigned bits = row[i];
+      if (bits == 0)
+        continue;
+      const int first = i * 8;
+      const int count = w - first < 8 ? w - first : 8;
+      for (int k = 0; k < count; ++k)
+        if (bits & (0x80u >> k))
+          put_pixel(x + first + k, y + r, lit);
+    }
   }
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "game/frame.h"
 
@@ -89,6 +91,54 @@ TEST_F(FrameDrawing, MaskDarkensOnlyUnderItsSetBits) {
   EXPECT_TRUE(lit(1, 0));
   EXPECT_TRUE(lit(0, 1));
   EXPECT_EQ(lit_count(), 62);
+}
+
+// The bitmap rule written out pixel by pixel, every bit of every row tested in order, on a copy
+// of the frame.
+void LiteralPutBitmap(uint8_t* frame, const uint8_t* bitmap, int w, int h, int x, int y, bool on) {
+  const int stride = (w + 7) / 8;
+  for (int r = 0; r < h; ++r)
+    for (int c = 0; c < w; ++c) {
+      if (!(bitmap[r * stride + c / 8] & (0x80u >> (c % 8))))
+        continue;
+      const uint8_t ux = static_cast<uint8_t>(x + c), uy = static_cast<uint8_t>(y + r);
+      if (ux >= 128 || uy >= 128)
+        continue;
+      uint8_t& byte = frame[ux + (uy / 8) * 128];
+      const uint8_t bit = static_cast<uint8_t>(1u << (uy % 8));
+      byte = on ? static_cast<uint8_t>(byte | bit) : static_cast<uint8_t>(byte & ~bit);
+    }
+}
+
+TEST_F(FrameDrawing, BitmapsDrawAndClearExactlyAsThePixelByPixelRule) {
+  uint32_t state = 12345u; // a fixed sequence: every run draws the same cases
+  auto next = [&state] { return state = state * 1664525u + 1013904223u, state >> 8; };
+  uint8_t expected[sizeof WorkFrame];
+  std::vector<uint8_t> bitmap;
+  for (int round = 0; round < 4000; ++round) {
+    if (round % 50 == 0) { // a fresh, half-lit frame now and then
+      for (uint8_t& b : WorkFrame)
+        b = static_cast<uint8_t>(next());
+      std::memcpy(expected, WorkFrame, sizeof expected);
+    }
+    const int w = static_cast<int>(next() % 41) - 2; // -2..38: no pixel, partial and whole bytes
+    const int h = static_cast<int>(next() % 20) - 1;
+    const int x = static_cast<int>(next() % 400) - 200; // wraps, left of, inside and past the display
+    const int y = static_cast<int>(next() % 400) - 200;
+    const int stride = w > 0 ? (w + 7) / 8 : 0;
+    bitmap.assign(static_cast<size_t>(stride * (h > 0 ? h : 0)) + 1, 0);
+    const unsigned density = next() % 4; // empty, sparse, dense and full bytes
+    for (uint8_t& b : bitmap)
+      b = density == 0 ? 0 : density == 3 ? 0xff : static_cast<uint8_t>(next() & (density == 1 ? next() : 0xff));
+    const bool on = next() % 3 != 0;
+    if (on)
+      draw_bitmap(bitmap.data(), w, h, x, y);
+    else
+      clear_bitmap(bitmap.data(), w, h, x, y);
+    LiteralPutBitmap(expected, bitmap.data(), w, h, x, y, on);
+    ASSERT_EQ(std::memcmp(WorkFrame, expected, sizeof expected), 0)
+        << "round " << round << ": " << w << "x" << h << " at " << x << "," << y << (on ? " drawn" : " cleared");
+  }
 }
 
 TEST_F(FrameDrawing, TextStopsAtTheFirstGlyphThatDoesNotFit) {
