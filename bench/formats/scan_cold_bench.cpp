@@ -3,7 +3,8 @@
 // module take turns round after round, and the medians are compared with the minimal one's.
 //   scan_cold_bench [--rounds N] [--clap PATH] [--vst3 PATH] [--minimal PATH]
 // The paths default to the modules of this build. Also printed: how many libraries each module
-// maps besides itself.
+// maps besides itself, and beside the ratio of the medians the median of the ratios within each
+// round, whose three scans ran back to back and so met the same load on the machine.
 #include <dlfcn.h>
 #include <link.h>
 #include <sys/wait.h>
@@ -153,7 +154,7 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "--child") == 0)
     return ScanHere(argv[2], argv[3]);
 
-  int rounds = 60;
+  int rounds = 200;
   Module modules[] = {{"Zib.clap", "clap", ZIB_CLAP_MODULE},
                       {"Zib.vst3", "vst3", ZIB_VST3_MODULE},
                       {"minimal.clap", "clap", ZIB_MINIMAL_CLAP_MODULE}};
@@ -195,9 +196,12 @@ int main(int argc, char** argv) {
   const double anchor = Quantile(modules[2].ms, 0.5);
   std::printf("cold scan, %d rounds, each in a fresh process (median, quartiles in ms)\n", rounds);
   for (const Module& m : modules) {
-    std::printf("  %-13s median %7.3f ms  [%7.3f, %7.3f]  libraries mapped %3d  ratio %.2fx\n", m.name,
-                Quantile(m.ms, 0.5), Quantile(m.ms, 0.25), Quantile(m.ms, 0.75), m.libraries,
-                Quantile(m.ms, 0.5) / anchor);
+    std::vector<double> paired(m.ms.size());
+    for (size_t r = 0; r < paired.size(); ++r)
+      paired[r] = m.ms[r] / modules[2].ms[r];
+    std::printf("  %-13s median %7.3f ms  [%7.3f, %7.3f]  libraries mapped %3d  ratio %.2fx  (per round %.2fx)\n",
+                m.name, Quantile(m.ms, 0.5), Quantile(m.ms, 0.25), Quantile(m.ms, 0.75), m.libraries,
+                Quantile(m.ms, 0.5) / anchor, Quantile(paired, 0.5));
     std::printf("  %-13s", "");
     for (int i = 0; i < PhaseCount; ++i)
       std::printf(" %s %.3f", PhaseNames[i], Quantile(m.phases[i], 0.5));
