@@ -16,10 +16,11 @@ packages=(
 )
 if [ "${1:-}" = windows ]; then
   # MinGW-w64 with posix threads, zlib for Windows, Wine, and what the library builds of
-  # tools/windows/build-libs.sh use (apt-get source needs dpkg-dev).
+  # tools/windows/build-libs.sh use (apt-get source needs dpkg-dev). ALSA's JACK device
+  # (libasound2-plugins) carries a JACK client's signal into Wine's audio capture.
   packages+=(
     g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev wine64
-    meson autoconf automake libtool dpkg-dev
+    meson autoconf automake libtool dpkg-dev libasound2-plugins
   )
 fi
 missing=()

@@ -41,16 +41,40 @@ constexpr AudioApiChoice AudioApis[] = {
 // Thread: RtAudio's stream thread.
 void OnStreamError(RtAudioError::Type, const std::string&) {}
 
-// The index of the device called `name`, or `fallback` when no name is given or none matches.
-unsigned FindDevice(RtAudio& rt, const std::string& name, unsigned fallback) {
-  if (name.empty())
-    return fallback;
+// The back end's default device for one direction. RtAudio's DirectSound back end answers 0
+// for both, the first output-only device, so its input would never open: when the answer has
+// no channels that way, the device flagged as that direction's default, else the first with
+// such channels.
+unsigned DefaultDevice(RtAudio& rt, bool input) {
+  const auto channels = [input](const RtAudio::DeviceInfo& d) { return input ? d.inputChannels : d.outputChannels; };
+  const unsigned reported = input ? rt.getDefaultInputDevice() : rt.getDefaultOutputDevice();
   const unsigned count = rt.getDeviceCount();
+  if (reported < count && channels(rt.getDeviceInfo(reported)) > 0)
+    return reported;
+  unsigned firstWithChannels = count;
   for (unsigned i = 0; i < count; ++i) {
-    if (rt.getDeviceInfo(i).name == name)
+    const RtAudio::DeviceInfo d = rt.getDeviceInfo(i);
+    if (channels(d) == 0)
+      continue;
+    if (input ? d.isDefaultInput : d.isDefaultOutput)
       return i;
+    if (firstWithChannels == count)
+      firstWithChannels = i;
   }
-  return fallback;
+  return firstWithChannels < count ? firstWithChannels : reported;
+}
+
+// The index of the device called `name`, or the default device for that direction when no
+// name is given or none matches.
+unsigned FindDevice(RtAudio& rt, const std::string& name, bool input) {
+  if (!name.empty()) {
+    const unsigned count = rt.getDeviceCount();
+    for (unsigned i = 0; i < count; ++i) {
+      if (rt.getDeviceInfo(i).name == name)
+        return i;
+    }
+  }
+  return DefaultDevice(rt, input);
 }
 
 template <typename Port>
@@ -142,8 +166,8 @@ bool IPlugAPPHost::TryAudioApi(int apiValue, std::string& reason) {
       reason = "no devices";
       return false;
     }
-    const unsigned outId = FindDevice(*rt, settings.outputDevice, rt->getDefaultOutputDevice());
-    const unsigned inId = FindDevice(*rt, settings.inputDevice, rt->getDefaultInputDevice());
+    const unsigned outId = FindDevice(*rt, settings.outputDevice, false);
+    const unsigned inId = FindDevice(*rt, settings.inputDevice, true);
     const RtAudio::DeviceInfo outInfo = rt->getDeviceInfo(outId);
     const RtAudio::DeviceInfo inInfo = rt->getDeviceInfo(inId);
     const int outs = std::min<int>(IPlugProcessor::MaxChannels, static_cast<int>(outInfo.outputChannels));
