@@ -21,8 +21,13 @@ export HOME="$work/home" WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRID
 mkdir -p "$HOME"
 xvfb_pids=()
 linux_pid=""
+signal_pid=""
+jackd_pid=""
 cleanup() {
   "$server" -k </dev/null >/dev/null 2>&1 || true
+  if [ -n "$signal_pid" ]; then kill "$signal_pid" 2>/dev/null || true; wait "$signal_pid" 2>/dev/null || true; fi
+  # jackd leaves JACK's shared registry on SIGINT only.
+  if [ -n "$jackd_pid" ]; then kill -INT "$jackd_pid" 2>/dev/null || true; wait "$jackd_pid" 2>/dev/null || true; fi
   if [ -n "$linux_pid" ]; then kill "$linux_pid" 2>/dev/null || true; wait "$linux_pid" 2>/dev/null || true; fi
   for pid in "${xvfb_pids[@]}"; do kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; done
   rm -rf "$work"
@@ -253,20 +258,79 @@ second-start)
   kill "$pid" 2>/dev/null || true
   ;;
 audio)
-  # Wine's ALSA driver gets a device: a null one whose output ALSA's file plugin also writes to
-  # a file. DirectSound then streams, and the program's output blocks reach that file.
-  printf 'pcm.!default { type file slave.pcm "null" file "%s" format "raw" }\n' "$work/out.raw" >"$HOME/.asoundrc"
-  start_app app
-  pid=$!
-  find_window Zib >/dev/null || fail "no window titled Zib"
-  for _ in $(seq 300); do [ -s "$work/out.raw" ] && break; sleep 0.1; done
-  [ -s "$work/out.raw" ] || fail "no audio block reached the device"
-  first="$(stat -c %s "$work/out.raw")"
-  for _ in $(seq 300); do [ "$(stat -c %s "$work/out.raw")" -gt "$first" ] && break; sleep 0.1; done
-  [ "$(stat -c %s "$work/out.raw")" -gt "$first" ] || fail "the stream stopped"
-  kill -0 "$pid" || fail "the program ended"
-  if grep -q "running without audio" "$work/app.log"; then fail "no audio stream: $(cat "$work/app.log")"; fi
-  kill "$pid" 2>/dev/null || true
+  # A JACK server on its dummy driver plays jack_simple_client's two sines (240 and 720 Hz);
+  # Wine's ALSA driver captures from ALSA's JACK device and plays to a null device whose output
+  # ALSA's file plugin also writes to a file. Two runs of the program through DirectSound: its
+  # input connected to the sines, then to the dummy driver's silent capture ports. With the
+  # signal the level overlay's meter fills and the bars of the two tones rise; without it the
+  # meter and the bars stay down, and the output is silence too.
+  export JACK_DEFAULT_SERVER="zibwine$$" JACK_NO_AUDIO_RESERVATION=1
+  jackd --no-realtime --timeout 20000 -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 \
+    </dev/null >"$work/jackd.log" 2>&1 &
+  jackd_pid=$!
+  jack_wait -w -t 30 >/dev/null 2>&1 || fail "the JACK server did not start"
+  jack_simple_client zibsignal </dev/null >"$work/signal.log" 2>&1 &
+  signal_pid=$!
+  for _ in $(seq 100); do jack_lsp 2>/dev/null | grep -qx zibsignal:output2 && break; sleep 0.1; done
+  jack_lsp 2>/dev/null | grep -qx zibsignal:output2 || fail "the signal's client did not start"
+  # The peak of FILE's last second as 32-bit floats (the stream's format), and whether all of
+  # its bytes are zero.
+  output_peak() {
+    python3 -c 'import array, sys
+data = open(sys.argv[1], "rb").read()[-384000:]
+a = array.array("f", data[:len(data) // 4 * 4])
+print("%.3f %d" % (max((abs(v) for v in a), default=0.0), all(b == 0 for b in data)))' "$1"
+  }
+  for run in signal silent; do
+    if [ "$run" = signal ]; then ports=(zibsignal:output1 zibsignal:output2); else ports=(system:capture_1 system:capture_2); fi
+    printf '%s\n' 'pcm.!default { type asym playback.pcm "output" capture.pcm "input" }' \
+      "pcm.output { type file slave.pcm \"null\" file \"$work/$run.raw\" format \"raw\" }" \
+      'pcm.input { type plug slave.pcm "jackinput" }' \
+      "pcm.jackinput { type jack name \"zibcapture\" capture_ports { 0 \"${ports[0]}\" 1 \"${ports[1]}\" } }" \
+      >"$HOME/.asoundrc"
+    start_app "$run"
+    pid=$!
+    window="$(find_window Zib)" || fail "no window titled Zib"
+    for _ in $(seq 300); do [ -s "$work/$run.raw" ] && break; sleep 0.1; done
+    [ -s "$work/$run.raw" ] || fail "no audio block reached the device"
+    first="$(stat -c %s "$work/$run.raw")"
+    for _ in $(seq 300); do [ "$(stat -c %s "$work/$run.raw")" -gt "$first" ] && break; sleep 0.1; done
+    [ "$(stat -c %s "$work/$run.raw")" -gt "$first" ] || fail "the stream stopped"
+    # The intro ends on the pet screen, whose overlay starts at display row 19 while the pet grows.
+    overlay=""
+    for _ in $(seq 20); do
+      shot="$(save_screenshot "$window")"
+      overlay="$("${check[@]}" overlay "$shot" 19)" && break
+      overlay=""
+    done
+    [ -n "$overlay" ] || fail "no level overlay on the display in the $run run"
+    cp "$shot" "$work/$run-overlay.png"
+    read -r count heights <<<"$overlay"
+    read -r peak zero < <(output_peak "$work/$run.raw")
+    kill -0 "$pid" || fail "the program ended"
+    if grep -q "running without audio" "$work/$run.log"; then fail "no audio stream: $(cat "$work/$run.log")"; fi
+    # File > Quit: the stream closes and its JACK clients leave the server as they should.
+    xdotool windowfocus --sync "$window" key alt+f
+    sleep 0.5
+    xdotool key q
+    expect_exit "$pid" 0
+    echo "$run: meter $count, bars $heights, output peak $peak"
+    if [ "$run" = signal ]; then
+      # The sines' mean peaks near 0.2: the meter near its top, the bars of 240 Hz (band 2)
+      # and 720 Hz (band 4) the tallest, nothing above 2.5 kHz (bands 7 to 9).
+      [ "$count" -ge 60 ] || fail "the meter shows $count with the signal"
+      read -ra bar <<<"$heights"
+      [ "${bar[2]}" -ge 3 ] && [ "${bar[4]}" -ge 3 ] || fail "the tones' bars are low: $heights"
+      for j in 0 1 3 5 6; do
+        [ "${bar[$j]}" -le "${bar[2]}" ] && [ "${bar[$j]}" -le "${bar[4]}" ] || fail "band $j above the tones: $heights"
+      done
+      [ "${bar[7]}${bar[8]}${bar[9]}" = 000 ] || fail "bars above the tones' bands: $heights"
+      awk -v p="$peak" 'BEGIN { exit !(p > 0.1 && p < 0.5) }' || fail "the output's peak is $peak, not the signal's"
+    else
+      [ "$count $heights" = "-1 0 0 0 0 0 0 0 0 0 0" ] || fail "the overlay moved without a signal: $count $heights"
+      [ "$zero" = 1 ] || fail "output without a signal: peak $peak"
+    fi
+  done
   ;;
 preferences)
   # Ctrl+, opens the preferences; OK saves the choice to %APPDATA%\Zib\settings.ini.

@@ -9,6 +9,10 @@ the questions of app_under_wine.sh. Standard library only.
   png_check.py unlit FILE L T R B             prints how many pixels of the rectangle are the
                                               display's unlit colour and how many there are
   png_check.py near FILE REFERENCE X Y ...    each (X, Y) within 8 per channel of the reference
+  png_check.py overlay FILE ROW               reads the level overlay whose top is display row
+                                              ROW: prints the meter's count (-1: nothing lit)
+                                              and the ten bars' heights; no when those rows do
+                                              not hold a meter
 Exit status 0 when the answer is yes, 1 when no, 2 on an unreadable file.
 """
 import struct
@@ -62,6 +66,51 @@ def read_png(path):
     return width, height, [[tuple(r[x * channels:x * channels + 3]) for x in range(width)] for r in rows]
 
 
+# The display's rectangle in the window and the size of one of its 128 x 128 pixels.
+DISPLAY_LEFT, DISPLAY_TOP = 40.318447, 81.70097
+DISPLAY_PIXEL = (255.68155 - 40.318447) / 128
+
+
+def display_pixels(p):
+    """The display's pixels, lit or not, read at the middle of each pixel's lit part (the first
+    three of its four texel rows and columns; the fourth is its dimmer edge)."""
+    def level(x, y):
+        wx = int(DISPLAY_LEFT + (x + 0.375) * DISPLAY_PIXEL)
+        wy = int(DISPLAY_TOP + (y + 0.375) * DISPLAY_PIXEL)
+        return sum(p[wy][wx])
+    levels = [[level(x, y) for x in range(128)] for y in range(128)]
+    brightest = max(max(row) for row in levels)
+    threshold = (brightest + sum(UNLIT)) / 2
+    return [[v > threshold for v in row] for row in levels]
+
+
+def read_overlay(lit, r):
+    """(count, heights) of the overlay at row r, or None when its meter rows are not a meter:
+    row r+7 lit from column 48 through 48+count, the two ticks lit beyond the fill and dark
+    inside it; row r+8 the same fill over a dotted line (even offsets lit)."""
+    ticks = (30, 68)
+    if not all(lit[r + 6][48 + t] for t in ticks):
+        return None
+    count = -1
+    while count < 79 and (lit[r + 7][48 + count + 1] if count + 1 not in ticks else not lit[r + 7][48 + count + 1]):
+        count += 1
+    for x in range(80):
+        inside = x <= count
+        fill = (not inside) if x in ticks else inside
+        if lit[r + 7][48 + x] != fill or lit[r + 8][48 + x] != (fill or (x % 2 == 0 and x not in ticks)):
+            return None
+    heights = []
+    for j in range(10):
+        x0 = 48 + 8 * j
+        n = 0
+        while n < 6 and lit[r + 5 - n][x0] and lit[r + 5 - n][x0 + 6]:
+            n += 1
+        if n == 0 and not lit[r + 5][x0 + 3]:
+            return None  # neither a bar nor its dot
+        heights.append(n)
+    return count, heights
+
+
 def main(argv):
     command = argv[1]
     if command == "size":
@@ -106,6 +155,15 @@ def main(argv):
                 print("(%d, %d): %s, the reference %s" % (x, y, p[y][x], ref[y][x]))
                 ok = False
         return 0 if ok else 1
+    if command == "overlay":
+        _, _, p = read_png(argv[2])
+        found = read_overlay(display_pixels(p), int(argv[3]))
+        if found is None:
+            print("no level overlay at row " + argv[3])
+            return 1
+        count, heights = found
+        print(count, *heights)
+        return 0
     print("unknown command " + command)
     return 2
 
