@@ -3,7 +3,7 @@
 # Xvfb, its own Wine prefix (its server started with DISPLAY set, so its desktop has a display)
 # and its own HOME.
 #   app_under_wine.sh CASE ZIB_APP_EXE SOURCE_DIR [LINUX_ZIB_APP]
-# Cases: screenshot, same-pixels, keys, second-start, audio, preferences, fatal, resources.
+# Cases: screenshot, same-pixels, keys, second-start, audio, preferences, help, fatal, resources.
 # LINUX_ZIB_APP, when given, is the Linux build's zib-app: the screenshot case then compares the
 # pedal around the display with its shot, and same-pixels (which needs it) the whole window, on
 # its own X server, in a display state both programs hold still.
@@ -351,6 +351,38 @@ preferences)
   for line in audio_api=auto sample_rate=48000 buffer_frames=256 midi_input= midi_output=; do
     grep -qx "$line" "$settings" || fail "settings.ini lacks $line: $(cat "$settings")"
   done
+  kill -0 "$pid" || fail "the program ended"
+  kill "$pid" 2>/dev/null || true
+  ;;
+help)
+  # Help > About: a box titled "About" naming the product, its version and its maker. Help >
+  # Read Manual: the manual's address through the shell's "open", which Wine hands to
+  # winebrowser; that runs the commands the registry lists as browsers: here one that records
+  # its arguments.
+  printf '#!/bin/sh\nprintf "%%s\\n" "$@" >>"%s"\n' "$work/opened.txt" >"$work/browser.sh"
+  chmod +x "$work/browser.sh"
+  "$wine" reg add 'HKCU\Software\Wine\WineBrowser' /v Browsers /t REG_SZ /d "$work/browser.sh" /f \
+    </dev/null >/dev/null 2>&1 || fail "the browser could not be registered"
+  start_app app --no-io
+  pid=$!
+  window="$(find_window Zib)" || fail "no window titled Zib"
+  xdotool windowfocus --sync "$window" key alt+h
+  sleep 0.5
+  xdotool key a
+  box="$(find_window About)" || fail "Help > About showed no About box"
+  "$wine" "$ZIB_WINDOW_TEXTS" About </dev/null >"$work/about.txt" 2>"$work/texts.log" || fail "no window titled About inside Wine"
+  # Its controls: the text (a line each) and the OK button; lines end in CR LF on Windows.
+  [ "$(tr -d '\r' <"$work/about.txt" | grep -vx OK)" = "$(printf 'Zib 1.0.0\nBrimvale')" ] ||
+    fail "the About box says: $(cat "$work/about.txt")"
+  xdotool windowfocus --sync "$box" key Return
+  for _ in $(seq 100); do xdotool search --onlyvisible --name '^About$' >/dev/null 2>&1 || break; sleep 0.1; done
+  xdotool search --onlyvisible --name '^About$' >/dev/null 2>&1 && fail "the About box did not close"
+  xdotool windowfocus --sync "$window" key alt+h
+  sleep 0.5
+  xdotool key r
+  for _ in $(seq 300); do [ -s "$work/opened.txt" ] && break; sleep 0.1; done
+  [ -s "$work/opened.txt" ] || fail "Read Manual opened nothing"
+  [ "$(cat "$work/opened.txt")" = "$ZIB_MANUAL_URL" ] || fail "Read Manual opened $(cat "$work/opened.txt"), not $ZIB_MANUAL_URL"
   kill -0 "$pid" || fail "the program ended"
   kill "$pid" 2>/dev/null || true
   ;;
