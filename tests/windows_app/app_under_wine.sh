@@ -13,26 +13,7 @@ app="$2"
 source_dir="$3"
 linux_app="${4:-}"
 check=(python3 "$source_dir/tests/windows_app/png_check.py")
-wine=/usr/lib/wine/wine64
-server=/usr/lib/wine/wineserver
-
-work="$(mktemp -d "${TMPDIR:-/tmp}/zib-wine-app.XXXXXX")"
-export HOME="$work/home" WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-mkdir -p "$HOME"
-xvfb_pids=()
-linux_pid=""
-signal_pid=""
-jackd_pid=""
-cleanup() {
-  "$server" -k </dev/null >/dev/null 2>&1 || true
-  if [ -n "$signal_pid" ]; then kill "$signal_pid" 2>/dev/null || true; wait "$signal_pid" 2>/dev/null || true; fi
-  # jackd leaves JACK's shared registry on SIGINT only.
-  if [ -n "$jackd_pid" ]; then kill -INT "$jackd_pid" 2>/dev/null || true; wait "$jackd_pid" 2>/dev/null || true; fi
-  if [ -n "$linux_pid" ]; then kill "$linux_pid" 2>/dev/null || true; wait "$linux_pid" 2>/dev/null || true; fi
-  for pid in "${xvfb_pids[@]}"; do kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$source_dir/tests/support/wine_display.sh" app
 
 fail() {
   echo "FAILED: $*" >&2
@@ -58,22 +39,8 @@ if [ "$case_name" = resources ]; then
   exit 0
 fi
 
-# Starts an X server on a display number nobody uses (Xvfb writes the one it took) and sets
-# DISPLAY to it; NAME names its files, its pid is added to xvfb_pids.
-start_xvfb() {
-  local name="$1" fd
-  exec {fd}<>"$work/$name.display"
-  Xvfb -displayfd "$fd" -screen 0 1280x1024x24 -nolisten tcp >"$work/$name-xvfb.log" 2>&1 &
-  xvfb_pids+=("$!")
-  for _ in $(seq 100); do [ -s "$work/$name.display" ] && break; sleep 0.1; done
-  [ -s "$work/$name.display" ] || fail "Xvfb did not start"
-  export DISPLAY=":$(head -1 "$work/$name.display" | tr -d '[:space:]')"
-}
-start_xvfb xvfb
-
-mkdir -p "$WINEPREFIX"
-"$server" -p120 </dev/null >/dev/null 2>&1 || fail "the Wine server did not start"
-"$wine" wineboot </dev/null >/dev/null 2>&1 || true
+start_xvfb xvfb || fail "Xvfb did not start"
+start_wine_server || fail "the Wine server did not start"
 
 # Runs the program in the background; its output goes to $work/NAME.log, its pid to $!.
 start_app() {
@@ -190,7 +157,7 @@ same-pixels)
   [ -d "$roaming" ] || fail "the prefix has no $roaming"
   write_save "$roaming"
   wine_display="$DISPLAY"
-  start_xvfb linux
+  start_xvfb linux || fail "Xvfb did not start"
   linux_display="$DISPLAY"
   export DISPLAY="$wine_display"
   linux_home="$work/linux-home"
@@ -202,7 +169,7 @@ same-pixels)
   env -u WINEPREFIX -u WINEDEBUG -u WINEDLLOVERRIDES DISPLAY="$linux_display" HOME="$linux_home" \
     XDG_DATA_HOME="$linux_home/data" XDG_CONFIG_HOME="$linux_home/config" XDG_RUNTIME_DIR="$linux_home/run" \
     TMPDIR="$linux_home/run" "$linux_app" --no-io </dev/null >"$work/linux.log" 2>&1 &
-  linux_pid=$!
+  on_exit stop_process "$!"
   window="$(find_window Zib)" || fail "no window titled Zib"
   linux_window="$(DISPLAY="$linux_display" find_window Zib)" || fail "the Linux program showed no window"
   hold_space "$window"
@@ -267,10 +234,11 @@ audio)
   export JACK_DEFAULT_SERVER="zibwine$$" JACK_NO_AUDIO_RESERVATION=1
   jackd --no-realtime --timeout 20000 -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 \
     </dev/null >"$work/jackd.log" 2>&1 &
-  jackd_pid=$!
+  # jackd leaves JACK's shared registry on SIGINT only.
+  on_exit stop_process "$!" INT
   jack_wait -w -t 30 >/dev/null 2>&1 || fail "the JACK server did not start"
   jack_simple_client zibsignal </dev/null >"$work/signal.log" 2>&1 &
-  signal_pid=$!
+  on_exit stop_process "$!"
   for _ in $(seq 100); do jack_lsp 2>/dev/null | grep -qx zibsignal:output2 && break; sleep 0.1; done
   jack_lsp 2>/dev/null | grep -qx zibsignal:output2 || fail "the signal's client did not start"
   # The peak of FILE's last second as 32-bit floats (the stream's format), and whether all of
