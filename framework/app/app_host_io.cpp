@@ -46,7 +46,9 @@ void OnStreamError(RtAudioError::Type, const std::string&) {}
 // no channels that way, the device flagged as that direction's default, else the first with
 // such channels.
 unsigned DefaultDevice(RtAudio& rt, bool input) {
-  const auto channels = [input](const RtAudio::DeviceInfo& d) { return input ? d.inputChannels : d.outputChannels; };
+  const auto channels = [input](const RtAudio::DeviceInfo& d) {
+    return input ? d.inputChannels : d.outputChannels;
+  };
   const unsigned reported = input ? rt.getDefaultInputDevice() : rt.getDefaultOutputDevice();
   const unsigned count = rt.getDeviceCount();
   if (reported < count && channels(rt.getDeviceInfo(reported)) > 0)
