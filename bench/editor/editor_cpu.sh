@@ -5,9 +5,13 @@
 #   jack   idle, with a JACK server on its dummy driver at 48 kHz / 256 frames (silent input)
 #   noio   idle, started with --no-io
 #   sine   a JACK client playing sines into the program, so the overlay's bars and meter move
+# CPU time comes from the scheduler's own count (/proc/PID/task/TID/schedstat, nanoseconds), not
+# from 100 Hz ticks. Beside it, in the jack and sine states, the same figures of an anchor
+# measured in the same run: the process thread of a bare JACK client (jack_simple_client; in the
+# jack state one that is not connected to Zib), the least any JACK client costs on this machine.
 # Each state runs REPEATS times (3), the states taking turns, and a summary gives the spread
-# (lowest, median, highest) of the whole process and of the UI thread (the main thread). The
-# machine may be shared: read the spread, not one figure. Not a test; run by hand:
+# (lowest, median, highest) of the whole process, of the UI thread (the main thread) and of the
+# anchor. The machine may be shared: read the spread, not one figure. Not a test; run by hand:
 #   [STATES="jack noio sine"] [SECONDS_PER_RUN=20] bench/editor/editor_cpu.sh [BUILD_DIR] [REPEATS] [SHOTS_DIR]
 # With SHOTS_DIR, a PNG of the window at the end of each run is left there (needs xwd and
 # ImageMagick's convert).
@@ -44,21 +48,34 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(head -n1 "$work/display")"
 export JACK_DEFAULT_SERVER="zibbench$$" JACK_NO_START_SERVER=1 JACK_NO_AUDIO_RESERVATION=1
 
-ticks_per_second="$(getconf CLK_TCK)"
-
-# snapshot PID: one line per live thread: tid cpu-ticks context-switches name.
+# snapshot PID: one line per live thread: tid cpu-ns context-switches name.
 snapshot() {
-  local pid="$1" task tid ticks switches name
+  local pid="$1" task tid ns switches name
   for task in /proc/"$pid"/task/*; do
     tid="${task##*/}"
-    ticks="$(awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "$task/stat" 2>/dev/null)" || continue
+    ns="$(cut -d' ' -f1 "$task/schedstat" 2>/dev/null)" || continue
     switches="$(awk '/^(voluntary|nonvoluntary)_ctxt_switches/ { n += $2 } END { print n }' "$task/status" 2>/dev/null)" || continue
     name="$(tr ' ' '_' <"$task/comm" 2>/dev/null)" || continue
     [ "$tid" = "$pid" ] && name="UI(main)"
-    echo "$tid $ticks $switches $name"
+    echo "$tid $ns $switches $name"
   done
 }
+# The process's CPU ticks (100 Hz, threads that ended included): a cross-check of the threads' sum.
 process_ticks() { awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$1/stat"; }
+ticks_per_second="$(getconf CLK_TCK)"
+
+# The anchor's process thread: of the client's threads, the one that woke most so far.
+anchor_thread() {
+  local pid="$1" task best="" most=-1 n
+  for task in /proc/"$pid"/task/*; do
+    n="$(awk '/^(voluntary|nonvoluntary)_ctxt_switches/ { n += $2 } END { print n + 0 }' "$task/status" 2>/dev/null)" || continue
+    [ "$n" -gt "$most" ] && most="$n" && best="${task##*/}"
+  done
+  echo "$best"
+}
+anchor_line() { # anchor_line PID TID: "ns switches"
+  echo "$(cut -d' ' -f1 "/proc/$1/task/$2/schedstat") $(awk '/^(voluntary|nonvoluntary)_ctxt_switches/ { n += $2 } END { print n }' "/proc/$1/task/$2/status")"
+}
 
 jack_up=""
 start_jack() {
@@ -69,18 +86,23 @@ start_jack() {
   jack_up=1
 }
 sine_pid=""
+# start_sine [NAME]: jack_simple_client plays sines on its outputs; with a NAME, it runs under
+# that name and nothing connects it to Zib (the jack state's anchor).
 start_sine() {
-  jack_simple_client >"$work/simple.log" 2>&1 &
-  sine_pid=$!
-  pids+=("$sine_pid")
-  for _ in $(seq 100); do jack_lsp 2>/dev/null | grep -q '^jack_simple_client:output1$' && break; sleep 0.1; done
+  local name="${1:-jack_simple_client}" pid
+  jack_simple_client ${1:+"$name"} >"$work/simple-$name.log" 2>&1 &
+  pid=$!
+  sine_pid="$pid"
+  pids+=("$pid")
+  for _ in $(seq 100); do jack_lsp 2>/dev/null | grep -q "^$name:output1\$" && break; sleep 0.1; done
 }
 stop_sine() {
   [ -n "$sine_pid" ] && { kill -INT "$sine_pid" 2>/dev/null || true; wait "$sine_pid" 2>/dev/null || true; }
   sine_pid=""
 }
 
-# run STATE N: one measured run; appends "state whole ui uiwakes" to $work/summary.
+# run STATE N: one measured run; appends "state whole ui uiwakes anchor anchorwakes" to
+# $work/summary (anchor figures "-" in the noio state).
 run() {
   local state="$1" n="$2" home="$work/$1-$2"
   mkdir -p "$home/data/Brimvale/Zib" "$home/config/Zib" "$home/run"
@@ -92,6 +114,7 @@ run() {
   [ "$state" = noio ] && args+=(--no-io)
   [ "$state" != noio ] && start_jack
   [ "$state" = sine ] && start_sine
+  [ "$state" = jack ] && start_sine zibanchor
   HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home/run" \
     TMPDIR="$home/run" "$app" "${args[@]}" >"$home/app.log" 2>&1 &
   local pid=$!
@@ -109,30 +132,42 @@ run() {
     jack_connect jack_simple_client:output2 'Zib:inport 1'
   fi
   sleep "$settle"
-  snapshot "$pid" >"$home/before"
+  local anchor="" a0="" a1="" atid=""
+  [ -n "$sine_pid" ] && anchor="$sine_pid" && atid="$(anchor_thread "$anchor")"
   local p0 p1
+  snapshot "$pid" >"$home/before"
   p0="$(process_ticks "$pid")"
+  [ -n "$atid" ] && a0="$(anchor_line "$anchor" "$atid")"
   sleep "$seconds"
-  p1="$(process_ticks "$pid")"
   snapshot "$pid" >"$home/after"
+  p1="$(process_ticks "$pid")"
+  [ -n "$atid" ] && a1="$(anchor_line "$anchor" "$atid")"
   if [ -n "$shots" ] && command -v xwd >/dev/null && command -v convert >/dev/null; then
     mkdir -p "$shots"
     xwd -id "$win" -silent >"$home/shot.xwd" && convert "$home/shot.xwd" "$shots/editor_$state-$n.png" || true
   fi
   kill -INT "$pid"
   wait "$pid" 2>/dev/null || true
-  [ "$state" = sine ] && stop_sine
+  [ "$state" != noio ] && stop_sine
   echo "== $state, run $n: $seconds s"
-  awk -v hz="$ticks_per_second" -v s="$seconds" -v state="$state" -v whole=$((p1 - p0)) -v out="$work/summary" '
-    FNR == NR { ticks[$1] = $2; sw[$1] = $3; next }
-    ($1 in ticks) {
-      cpu = 100 * ($2 - ticks[$1]) / hz / s; wakes = ($3 - sw[$1]) / s; total += wakes
-      printf "   %-16s tid %-8s %6.2f %% of a core  %7.1f wake-ups/s\n", $4, $1, cpu, wakes
+  awk -v s="$seconds" -v state="$state" -v a0="$a0" -v a1="$a1" -v out="$work/summary" \
+    -v ticks=$((p1 - p0)) -v hz="$ticks_per_second" '
+    FNR == NR { ns[$1] = $2; sw[$1] = $3; next }
+    {
+      # A thread that started meanwhile counts whole; one that ended is only in the ticks.
+      cpu = 100 * ($2 - ns[$1]) / 1e9 / s; wakes = ($3 - sw[$1]) / s; total += cpu; totalw += wakes
+      printf "   %-16s tid %-8s %6.2f %% of a core  %7.1f wake-ups/s%s\n", $4, $1, cpu, wakes, ($1 in ns) ? "" : "  (started meanwhile)"
       if ($4 == "UI(main)") { ui = cpu; uiw = wakes }
     }
     END {
-      printf "   %-16s %12s %6.2f %% of a core  %7.1f wake-ups/s\n", "whole process", "", 100 * whole / hz / s, total
-      printf "%s %.3f %.3f %.1f\n", state, 100 * whole / hz / s, ui, uiw >> out
+      printf "   %-16s %12s %6.2f %% of a core  %7.1f wake-ups/s  (ticks: %.2f %%)\n", "whole process", "", total, totalw, 100 * ticks / hz / s
+      anchor = "-"; anchorw = "-"
+      if (a0 != "") {
+        split(a0, b); split(a1, e)
+        anchor = sprintf("%.3f", 100 * (e[1] - b[1]) / 1e9 / s); anchorw = sprintf("%.1f", (e[2] - b[2]) / s)
+        printf "   %-16s %12s %6.2f %% of a core  %7.1f wake-ups/s  (a bare JACK client'"'"'s process thread)\n", "anchor", "", anchor, anchorw
+      }
+      printf "%s %.3f %.3f %.1f %s %s\n", state, total, ui, uiw, anchor, anchorw >> out
     }' "$home/before" "$home/after"
 }
 
@@ -144,12 +179,13 @@ done
 
 echo "== summary over $repeats runs of $seconds s: lowest / median / highest"
 for state in $states; do
-  for column in 2 3 4; do
-    awk -v st="$state" -v c="$column" '$1 == st { print $c }' "$work/summary" | sort -g |
+  for column in 2 3 4 5 6; do
+    awk -v st="$state" -v c="$column" '$1 == st && $c != "-" { print $c }' "$work/summary" | sort -g |
       awk -v st="$state" -v c="$column" '
         { v[NR] = $1 }
         END {
-          label = c == 2 ? "whole process %" : c == 3 ? "UI thread %" : "UI wake-ups/s"
+          if (NR == 0) exit
+          label = c == 2 ? "whole process %" : c == 3 ? "UI thread %" : c == 4 ? "UI wake-ups/s" : c == 5 ? "anchor %" : "anchor wakes/s"
           printf "   %-5s %-16s %7.2f / %7.2f / %7.2f\n", st, label, v[1], v[int((NR + 1) / 2)], v[NR]
         }'
   done

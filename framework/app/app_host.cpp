@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "framework/app/single_instance.h"
+#include "framework/igraphics/x11_error_trap.h"
 
 namespace iplug {
 namespace {
@@ -77,6 +78,9 @@ void IPlugAPPHost::RunUntilClosed() {
 bool IPlugAPPHost::StopRequested() { return stopRequested.load(); }
 
 int AppMain(int argc, char** argv) {
+  // The process is ours: an X error no trap takes is dropped rather than ending it, and traps
+  // need not wait for the server's answers.
+  igraphics::X11ErrorTrap::OwnProcessErrors();
   // A second start on this desktop shows the running window instead; its options are ignored.
   const SingleInstanceGuard guard(AppInstanceName());
   if (!guard.IsFirst()) {

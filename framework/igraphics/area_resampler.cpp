@@ -2,6 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define ZIB_AREA_SSE2 1
+#else
+#define ZIB_AREA_SSE2 0
+#endif
 
 namespace iplug::igraphics {
 
@@ -58,12 +66,32 @@ AreaResampler::Axis AreaResampler::MakeAxis(double from, double to, int texels) 
 
 void AreaResampler::Horizontal(const unsigned char* data, int stride, int row) {
   const uint32_t* in = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(row) * stride);
-  uint16_t* out = across.data() + static_cast<size_t>(row) * cols.Size() * 4;
+  const size_t rowValues = static_cast<size_t>(cols.Size()) * 4;
+  uint16_t* out = across.data() + static_cast<size_t>(row) * rowValues;
+  // The rows above are up to date when this one is weighed (rows go top down), and equal texels
+  // give equal sums: a display's texel rows mostly repeat the one above.
+  if (row > 0 && std::memcmp(in, data + static_cast<size_t>(row - 1) * stride,
+                             static_cast<size_t>(sourceWidth) * 4) == 0) {
+    std::memcpy(out, out - rowValues, rowValues * sizeof(uint16_t));
+    return;
+  }
   for (int i = 0; i < cols.Size(); ++i) {
     const uint32_t* texel = in + cols.first[i];
     const uint16_t* w = cols.weights.data() + cols.offset[i];
+    const int count = cols.count[i];
+#if ZIB_AREA_SSE2
+    // Each channel's sum is at most 255 * WeightOne, so 16-bit lanes hold it, and they wrap as
+    // the 16-bit result below would.
+    const __m128i zero = _mm_setzero_si128();
+    __m128i sum = zero;
+    for (int k = 0; k < count; ++k) {
+      const __m128i t = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(texel[k])), zero);
+      sum = _mm_add_epi16(sum, _mm_mullo_epi16(t, _mm_set1_epi16(static_cast<short>(w[k]))));
+    }
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 4 * i), sum);
+#else
     uint32_t c0 = 0, c1 = 0, c2 = 0, c3 = 0;
-    for (int k = 0; k < cols.count[i]; ++k) {
+    for (int k = 0; k < count; ++k) {
       const uint32_t t = texel[k];
       c0 += w[k] * (t & 0xff);
       c1 += w[k] * ((t >> 8) & 0xff);
@@ -74,6 +102,7 @@ void AreaResampler::Horizontal(const unsigned char* data, int stride, int row) {
     out[4 * i + 1] = static_cast<uint16_t>(c1);
     out[4 * i + 2] = static_cast<uint16_t>(c2);
     out[4 * i + 3] = static_cast<uint16_t>(c3);
+#endif
   }
 }
 
@@ -83,11 +112,30 @@ void AreaResampler::Vertical(int pixelRow) {
   uint32_t* out = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(pixelRow) * stride);
   const size_t rowValues = static_cast<size_t>(cols.Size()) * 4;
   const uint16_t* w = rows.weights.data() + rows.offset[pixelRow];
+  const int count = rows.count[pixelRow];
   const uint16_t* first = across.data() + static_cast<size_t>(rows.first[pixelRow]) * rowValues;
   constexpr uint32_t Half = WeightOne * WeightOne / 2;
-  for (int i = 0; i < cols.Size(); ++i) {
+  int i = 0;
+#if ZIB_AREA_SSE2
+  // Two pixels at a time: exact 32-bit products from the low and high halves of 16-bit ones.
+  // Every sum is below 2^24 and its top byte at most 255, so the packs never saturate.
+  const __m128i half = _mm_set1_epi32(static_cast<int>(Half));
+  for (; i + 2 <= cols.Size(); i += 2) {
+    __m128i a = half, b = half;
+    for (int k = 0; k < count; ++k) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + k * rowValues + 4 * i));
+      const __m128i weight = _mm_set1_epi16(static_cast<short>(w[k]));
+      const __m128i lo = _mm_mullo_epi16(v, weight), hi = _mm_mulhi_epu16(v, weight);
+      a = _mm_add_epi32(a, _mm_unpacklo_epi16(lo, hi));
+      b = _mm_add_epi32(b, _mm_unpackhi_epi16(lo, hi));
+    }
+    const __m128i words = _mm_packs_epi32(_mm_srli_epi32(a, 16), _mm_srli_epi32(b, 16));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(words, words));
+  }
+#endif
+  for (; i < cols.Size(); ++i) {
     uint32_t c[4] = {Half, Half, Half, Half};
-    for (int k = 0; k < rows.count[pixelRow]; ++k) {
+    for (int k = 0; k < count; ++k) {
       const uint16_t* v = first + k * rowValues + 4 * i;
       for (int ch = 0; ch < 4; ++ch)
         c[ch] += w[k] * v[ch];
@@ -99,6 +147,11 @@ void AreaResampler::Vertical(int pixelRow) {
 
 cairo_surface_t* AreaResampler::Update(cairo_surface_t* image, const Placement& where, int changedFirst,
                                        int changedEnd) {
+  return Update(image, where, changedFirst, changedEnd, nullptr);
+}
+
+cairo_surface_t* AreaResampler::Update(cairo_surface_t* image, const Placement& where, int changedFirst,
+                                       int changedEnd, const uint8_t* changedRows) {
   const int w = cairo_image_surface_get_width(image), h = cairo_image_surface_get_height(image);
   const bool fresh =
       !scaled || image != source || w != sourceWidth || h != sourceHeight || !(where == placement);
@@ -120,6 +173,7 @@ cairo_surface_t* AreaResampler::Update(cairo_surface_t* image, const Placement& 
     placement = where;
     changedFirst = 0;
     changedEnd = h;
+    changedRows = nullptr;
   }
   changedFirst = std::max(changedFirst, 0);
   changedEnd = std::min(changedEnd, h);
@@ -129,10 +183,21 @@ cairo_surface_t* AreaResampler::Update(cairo_surface_t* image, const Placement& 
   cairo_surface_flush(scaled);
   const unsigned char* data = cairo_image_surface_get_data(image);
   const int stride = cairo_image_surface_get_stride(image);
-  for (int r = changedFirst; r < changedEnd; ++r)
-    Horizontal(data, stride, r);
+  const auto changed = [&](int r) {
+    return r >= changedFirst && r < changedEnd && (!changedRows || changedRows[r]);
+  };
+  for (int r = changedFirst; r < changedEnd; ++r) {
+    if (changed(r))
+      Horizontal(data, stride, r);
+  }
   for (int y = 0; y < rows.Size(); ++y) {
-    if (rows.first[y] < changedEnd && rows.first[y] + rows.count[y] > changedFirst)
+    const int from = rows.first[y], to = rows.first[y] + rows.count[y];
+    if (from >= changedEnd || to <= changedFirst)
+      continue;
+    bool reached = !changedRows;
+    for (int r = from; r < to && !reached; ++r)
+      reached = changed(r);
+    if (reached)
       Vertical(y);
   }
   cairo_surface_mark_dirty(scaled);

@@ -30,6 +30,10 @@ public:
   // The result's pixel (0, 0) is device pixel (OriginX(), OriginY()).
   cairo_surface_t* Update(cairo_surface_t* source, const Placement& placement, int changedFirst,
                           int changedEnd);
+  // The same, where only the rows of [changedFirst, changedEnd) whose flag in `changedRows`
+  // (one per source row) is set have changed; null flags: every row of the span has.
+  cairo_surface_t* Update(cairo_surface_t* source, const Placement& placement, int changedFirst,
+                          int changedEnd, const uint8_t* changedRows);
   int OriginX() const { return cols.origin; }
   int OriginY() const { return rows.origin; }
   void Clear();
@@ -47,6 +51,7 @@ public:
   static Axis MakeAxis(double from, double to, int texels);
 
 private:
+  // Weighs source row `row` across (a row equal to the one above takes its sums).
   void Horizontal(const unsigned char* data, int stride, int row);
   void Vertical(int pixelRow);
 

@@ -23,7 +23,8 @@ struct NVGcontext {
     std::vector<char> rowOpaque;       // per row: every alpha in it is 255
     int translucentRows = 0;
     int hintFirst = 0, hintEnd = -1;      // the next update changes only these rows; -1: any row
-    int changedFirst = 0, changedEnd = 0; // rows changed since `scaled` last took them
+    int changedFirst = 0, changedEnd = 0; // rows changed since `scaled` last took them: a span,
+    std::vector<uint8_t> rowChanged;      // and which rows of it did
     std::unique_ptr<iplug::igraphics::AreaResampler> scaled; // its area-averaged pixels
   };
   cairo_t* target = nullptr;
@@ -55,6 +56,7 @@ void CopyTexels(NVGcontext::Image& image, const unsigned char* data) {
   if (first) {
     image.texels.resize(rowBytes * static_cast<size_t>(image.height));
     image.rowOpaque.assign(static_cast<size_t>(image.height), 0);
+    image.rowChanged.assign(static_cast<size_t>(image.height), 0);
     image.translucentRows = image.height;
   }
   cairo_surface_flush(image.surface);
@@ -74,6 +76,7 @@ void CopyTexels(NVGcontext::Image& image, const unsigned char* data) {
       image.changedFirst = y;
     image.changedFirst = std::min(image.changedFirst, y);
     image.changedEnd = std::max(image.changedEnd, y + 1);
+    image.rowChanged[static_cast<size_t>(y)] = 1;
     std::memcpy(kept, row, rowBytes);
     bool opaque = true;
     for (size_t i = 3; i < rowBytes; i += 4)
@@ -108,7 +111,7 @@ int nvgCreateImageRGBA(NVGcontext* ctx, int w, int h, int, const unsigned char* 
     cairo_surface_destroy(surface);
     return 0;
   }
-  NVGcontext::Image image{surface, w, h, ++ctx->versions, {}, {}, 0, 0, -1, 0, 0, nullptr};
+  NVGcontext::Image image{surface, w, h, ++ctx->versions, {}, {}, 0, 0, -1, 0, 0, {}, nullptr};
   CopyTexels(image, data);
   for (size_t i = 0; i < ctx->images.size(); ++i) {
     if (!ctx->images[i].surface) {
@@ -226,8 +229,11 @@ void nvgFill(NVGcontext* ctx) {
     cairo_user_to_device(cr, &where.x1, &where.y1);
     if (!image->scaled)
       image->scaled = std::make_unique<iplug::igraphics::AreaResampler>();
-    cairo_surface_t* pixels =
-        image->scaled->Update(image->surface, where, image->changedFirst, image->changedEnd);
+    cairo_surface_t* pixels = image->scaled->Update(image->surface, where, image->changedFirst,
+                                                    image->changedEnd, image->rowChanged.data());
+    if (image->changedFirst < image->changedEnd)
+      std::fill(image->rowChanged.begin() + image->changedFirst,
+                image->rowChanged.begin() + image->changedEnd, 0);
     image->changedFirst = image->changedEnd = 0;
     if (pixels) {
       cairo_save(cr);

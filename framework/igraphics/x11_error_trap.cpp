@@ -18,6 +18,8 @@ std::mutex installLock;
 int installedTraps = 0;
 // The handler that was set before ours; errors that are not ours go to it.
 std::atomic<XErrorHandler> previousHandler{nullptr};
+// Set once by a program that owns its process: our handler stays and late errors are dropped.
+std::atomic<bool> processOwned{false};
 // Xlib calls the handler on the thread that read the error off the connection, which is the
 // thread making calls on it: that thread's traps are the ones to look in.
 thread_local X11ErrorTrap* innermost = nullptr;
@@ -42,7 +44,8 @@ void Uninstall() {
 
 int X11ErrorTrapAccess::OnError(Display* display, XErrorEvent* event) {
   for (X11ErrorTrap* trap = innermost; trap; trap = trap->outer) {
-    if (trap->display == display) {
+    // An error of a request made before the trap is not the trap's (a late one, say).
+    if (trap->display == display && event->serial >= trap->firstRequest) {
       if (!trap->errorCode)
         trap->errorCode = event->error_code;
       return 0;
@@ -52,14 +55,26 @@ int X11ErrorTrapAccess::OnError(Display* display, XErrorEvent* event) {
   return previous ? previous(display, event) : 0;
 }
 
-X11ErrorTrap::X11ErrorTrap(Display* d) : display(d), outer(innermost) {
+void X11ErrorTrap::OwnProcessErrors() {
+  std::lock_guard<std::mutex> hold(installLock);
+  if (processOwned.exchange(true))
+    return;
+  // Counted as a trap that never ends: the handler is set now and stays.
+  if (installedTraps++ == 0)
+    XSetErrorHandler(&X11ErrorTrapAccess::OnError);
+  previousHandler.store(nullptr);
+}
+
+X11ErrorTrap::X11ErrorTrap(Display* d) : display(d), firstRequest(XNextRequest(d)), outer(innermost) {
   Install();
   innermost = this;
 }
 
 X11ErrorTrap::~X11ErrorTrap() {
-  // Errors of requests still unanswered would come after the trap, to the previous handler.
-  if (XNextRequest(display) - 1 > XLastKnownRequestProcessed(display))
+  // Errors of requests still unanswered would come after the trap, to the previous handler;
+  // in a process of our own that handler drops them, so there is nothing to wait for.
+  if (!processOwned.load(std::memory_order_relaxed) &&
+      XNextRequest(display) - 1 > XLastKnownRequestProcessed(display))
     XSync(display, False);
   innermost = outer;
   Uninstall();

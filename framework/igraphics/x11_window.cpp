@@ -395,11 +395,11 @@ bool X11Window::Show(const PixelRect& r, bool always) {
 void X11Window::Tick() {
   if (!display || !window || !graphics)
     return;
-  X11ErrorTrap trap(display);
   painted.clear();
   graphics->PaintDirty(painted);
   if (painted.empty() && exposed.empty())
-    return;
+    return; // nothing to send: no request, no trap
+  X11ErrorTrap trap(display);
   if (!painted.empty())
     ++counts.paints;
   UpdateImage();

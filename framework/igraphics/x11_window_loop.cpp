@@ -96,7 +96,8 @@ int64_t X11Window::Round(unsigned ready, const IdleFunc& onIdle) {
   // Taken before the repaint: a frame published while painting wakes the next round.
   if (ready & ReadyWake)
     graphics->GetWakeSignal().Clear();
-  bool events = (ready & ReadyConnection) || XEventsQueued(display, QueuedAlready) > 0;
+  // Xlib's own queue, read without a lock: the connection is this thread's alone.
+  bool events = (ready & ReadyConnection) || XQLength(display) > 0;
   for (;;) {
     if (events)
       PumpEvents();
@@ -105,7 +106,7 @@ int64_t X11Window::Round(unsigned ready, const IdleFunc& onIdle) {
     Tick();
     // Sending (or an error trap's sync) may have read events off the socket into Xlib's queue,
     // where no wait sees them.
-    events = XEventsQueued(display, QueuedAlready) > 0;
+    events = XQLength(display) > 0;
     if (!events)
       break;
   }

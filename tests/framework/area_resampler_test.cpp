@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <random>
 #include <vector>
 
 #include "framework/igraphics/area_resampler.h"
@@ -142,6 +143,101 @@ TEST(AreaResampler, ChangedRowsRecomputeOnlyThePixelsTheyReach) {
       differing += Pixel(updated, x, y) != Pixel(whole, x, y);
   EXPECT_EQ(differing, 0);
   cairo_surface_destroy(image);
+}
+
+// The filter written out: each device pixel is (WeightOne^2 / 2 + the sum over its rows of the
+// row weight times the 16-bit sum over its columns of column weight times texel channel) / 2^16.
+std::vector<uint32_t> LiteralMeans(cairo_surface_t* image, const AreaResampler::Placement& where) {
+  cairo_surface_flush(image);
+  const int w = cairo_image_surface_get_width(image), h = cairo_image_surface_get_height(image);
+  const AreaResampler::Axis cols = AreaResampler::MakeAxis(where.x0, where.x1, w);
+  const AreaResampler::Axis rows = AreaResampler::MakeAxis(where.y0, where.y1, h);
+  const auto texel = [&](int x, int y) {
+    return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(image) +
+                                             y * cairo_image_surface_get_stride(image))[x];
+  };
+  std::vector<uint32_t> out;
+  for (int py = 0; py < rows.Size(); ++py)
+    for (int px = 0; px < cols.Size(); ++px) {
+      uint32_t pixel = 0;
+      for (int ch = 0; ch < 4; ++ch) {
+        uint32_t sum = AreaResampler::WeightOne * AreaResampler::WeightOne / 2;
+        for (int ky = 0; ky < rows.count[py]; ++ky) {
+          uint16_t across = 0;
+          for (int kx = 0; kx < cols.count[px]; ++kx)
+            across = static_cast<uint16_t>(
+                across + cols.weights[cols.offset[px] + kx] *
+                             ((texel(cols.first[px] + kx, rows.first[py] + ky) >> (8 * ch)) & 0xff));
+          sum += rows.weights[rows.offset[py] + ky] * across;
+        }
+        pixel |= (sum >> 16) << (8 * ch);
+      }
+      out.push_back(pixel);
+    }
+  return out;
+}
+
+std::vector<uint32_t> Pixels(cairo_surface_t* s) {
+  std::vector<uint32_t> out;
+  for (int y = 0; y < cairo_image_surface_get_height(s); ++y)
+    for (int x = 0; x < cairo_image_surface_get_width(s); ++x)
+      out.push_back(Pixel(s, x, y));
+  return out;
+}
+
+TEST(AreaResampler, KeptPixelsFollowChangedRowsAsTheFilterWrittenOutGivesThem) {
+  // Random texels, some rows repeating the one above (as a display's do), at sizes that shrink
+  // and grow; then rounds of changed rows, told as a span or as flagged rows of a span.
+  std::mt19937 random(13);
+  const struct {
+    int size;
+    AreaResampler::Placement where;
+  } cases[] = {
+      {512, {40.318447 * 0.75, 81.70097 * 0.75, 255.68155 * 0.75, 296.92038 * 0.75}},
+      {512, {40.318447, 81.70097, 255.68155, 296.92038}},
+      {512, {40.318447 * 1.5, 81.70097 * 1.5, 255.68155 * 1.5, 296.92038 * 1.5}},
+      {512, {40.318447 * 2, 81.70097 * 2, 255.68155 * 2, 296.92038 * 2}},
+      {64, {3.3, 7.9, 200.1, 151.6}},
+      {37, {0.4, 0.2, 11.7, 9.1}},
+  };
+  for (const auto& c : cases) {
+    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, c.size, c.size);
+    unsigned char* data = cairo_image_surface_get_data(image);
+    const int stride = cairo_image_surface_get_stride(image);
+    const auto fillRow = [&](int y) {
+      uint32_t* row = reinterpret_cast<uint32_t*>(data + y * stride);
+      if (y > 0 && random() % 3 != 0) {
+        std::copy(row - stride / 4, row - stride / 4 + c.size, row);
+        return;
+      }
+      for (int x = 0; x < c.size; ++x)
+        row[x] = random() % 4 == 0 ? 0xff040609u : static_cast<uint32_t>(random());
+    };
+    for (int y = 0; y < c.size; ++y)
+      fillRow(y);
+    cairo_surface_mark_dirty(image);
+    AreaResampler kept;
+    cairo_surface_t* out = kept.Update(image, c.where, 0, c.size);
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(Pixels(out), LiteralMeans(image, c.where)) << c.size << " at " << c.where.x0;
+    for (int round = 0; round < 12; ++round) {
+      const int first = static_cast<int>(random() % c.size);
+      const int end = first + 1 + static_cast<int>(random() % std::min(c.size - first, 40));
+      std::vector<uint8_t> flags(c.size, 0);
+      for (int y = first; y < end; ++y) {
+        flags[y] = random() % 2;
+        if (flags[y] || round % 2 == 0)
+          fillRow(y);
+      }
+      cairo_surface_mark_dirty(image);
+      out = round % 2 == 0 ? kept.Update(image, c.where, first, end)
+                           : kept.Update(image, c.where, first, end, flags.data());
+      ASSERT_NE(out, nullptr);
+      EXPECT_EQ(Pixels(out), LiteralMeans(image, c.where))
+          << c.size << " at " << c.where.x0 << ", round " << round;
+    }
+    cairo_surface_destroy(image);
+  }
 }
 
 } // namespace

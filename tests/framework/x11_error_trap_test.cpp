@@ -3,8 +3,10 @@
 // threads, and the handler that was there before is back once the last trap ends.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <future>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -135,6 +137,60 @@ TEST_F(X11ErrorTrapTest, TrapsOnTwoThreadsShareTheHandler) {
   uiThread.join();
   EXPECT_EQ(hostErrors, std::vector<Display*>{ours});
   EXPECT_EQ(CurrentHandler(), &HostHandler);
+}
+
+TEST_F(X11ErrorTrapTest, TakesOnlyErrorsOfRequestsMadeWhileItLives) {
+  Fail(ours); // before the trap, not waited for: its error is the host's when it comes
+  {
+    X11ErrorTrap trap(ours);
+    EXPECT_FALSE(trap.Failed());
+    Fail(ours);
+    EXPECT_TRUE(trap.Failed());
+  }
+  EXPECT_EQ(hostErrors, std::vector<Display*>{ours});
+}
+
+// A program that owns its process: a trap ends without a round trip, the error that comes
+// after it is dropped (it reaches neither a later trap nor Xlib's default handler, which would
+// end the process), and a trap still takes its own errors. In a child: the handler stays for
+// the rest of its process.
+TEST_F(X11ErrorTrapTest, InAProcessOfItsOwnATrapEndsWithoutWaitingAndLateErrorsAreDropped) {
+  EXPECT_EXIT(
+      {
+        X11ErrorTrap::OwnProcessErrors();
+        X11ErrorTrap::OwnProcessErrors(); // a second call changes nothing
+        Display* d = XOpenDisplay(nullptr);
+        std::string wrong;
+        if (!d)
+          wrong += "no display; ";
+        else {
+          {
+            X11ErrorTrap trap(d);
+            Fail(d);
+          }
+          if (!(XNextRequest(d) - 1 > XLastKnownRequestProcessed(d)))
+            wrong += "the trap waited for the server; ";
+          {
+            X11ErrorTrap later(d);
+            if (later.Failed()) // the earlier trap's error arrives now
+              wrong += "a later trap took an earlier trap's error; ";
+          }
+          {
+            X11ErrorTrap own(d);
+            Fail(d);
+            if (!own.Failed() || own.ErrorCode() != BadWindow)
+              wrong += "a trap missed its own error; ";
+          }
+          Fail(d); // no trap at all
+          XSync(d, False);
+          if (!hostErrors.empty())
+            wrong += "an error reached the handler that was there before; ";
+          XCloseDisplay(d);
+        }
+        std::fputs(wrong.c_str(), stderr);
+        std::exit(wrong.empty() ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace
