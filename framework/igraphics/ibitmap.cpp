@@ -7,11 +7,21 @@
 
 namespace iplug::igraphics {
 
+bool RowIsOpaque(const uint8_t* rgba, int width) {
+  // The alpha bytes of every texel ANDed together, whole words at a time.
+  uint32_t all = 0xffffffffu;
+  for (int x = 0; x < width; ++x) {
+    uint32_t word;
+    std::memcpy(&word, rgba + x * 4, 4);
+    all &= word;
+  }
+  uint8_t bytes[4];
+  std::memcpy(bytes, &all, 4);
+  return bytes[3] == 255;
+}
+
 void ConvertRGBAToCairoRow(const uint8_t* rgba, uint32_t* argb, int width) {
-  bool opaque = true;
-  for (int x = 0; x < width; ++x)
-    opaque &= rgba[x * 4 + 3] == 255;
-  if (opaque && std::endian::native == std::endian::little) {
+  if (RowIsOpaque(rgba, width) && std::endian::native == std::endian::little) {
     // Nothing to premultiply: a byte swap of red and blue the compiler turns into vector code.
     for (int x = 0; x < width; ++x) {
       uint32_t word; // R, G, B, A in memory: 0xAABBGGRR read on a little-endian CPU

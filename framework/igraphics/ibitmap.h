@@ -38,5 +38,7 @@ private:
 
 // Straight-alpha RGBA to Cairo's premultiplied native-endian ARGB32, one row of `width` texels.
 void ConvertRGBAToCairoRow(const uint8_t* rgba, uint32_t* argb, int width);
+// True when every alpha of the RGBA row is 255.
+bool RowIsOpaque(const uint8_t* rgba, int width);
 
 } // namespace iplug::igraphics

@@ -78,12 +78,18 @@ void CopyTexels(NVGcontext::Image& image, const unsigned char* data) {
     image.changedEnd = std::max(image.changedEnd, y + 1);
     image.rowChanged[static_cast<size_t>(y)] = 1;
     std::memcpy(kept, row, rowBytes);
-    bool opaque = true;
-    for (size_t i = 3; i < rowBytes; i += 4)
-      opaque &= row[i] == 255;
+    // The converted rows mirror the kept ones: a row equal to the kept row above (a display's
+    // texel rows mostly repeat) takes its conversion.
+    const bool repeat = y > 0 && std::memcmp(row, kept - rowBytes, rowBytes) == 0;
+    const bool opaque =
+        repeat ? image.rowOpaque[y - 1] != 0 : iplug::igraphics::RowIsOpaque(row, image.width);
     image.translucentRows += (image.rowOpaque[y] ? 1 : 0) - (opaque ? 1 : 0);
     image.rowOpaque[y] = opaque;
-    iplug::igraphics::ConvertRGBAToCairoRow(row, reinterpret_cast<uint32_t*>(dest + y * stride), image.width);
+    uint32_t* converted = reinterpret_cast<uint32_t*>(dest + y * stride);
+    if (repeat)
+      std::memcpy(converted, dest + (y - 1) * stride, rowBytes);
+    else
+      iplug::igraphics::ConvertRGBAToCairoRow(row, converted, image.width);
   }
   cairo_surface_mark_dirty(image.surface);
 }

@@ -95,3 +95,77 @@ TEST(ImageLayerTest, AnImagePatternStretchesTheImageOverTheRectangleInDesignCoor
   EXPECT_EQ(g->GetPixel(30, 60), 0xffffffffu);
   EXPECT_EQ(ImageLayerImageCount(vg), 1);
 }
+
+// Updates convert only the rows that changed and let a row equal to the one above take its
+// conversion: after every update, with or without a hint, each fill shows what the same texels
+// show as a fresh image, opaque or translucent, over hard edges (area filter) and antialiased ones.
+TEST(ImageLayerTest, AnUpdatedImageShowsWhatAFreshImageOfTheSameTexelsShows) {
+  constexpr int Size = 64;
+  std::vector<unsigned char> data = Solid(Size, Size, 4, 6, 9);
+  uint32_t seed = 7;
+  const auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+  const auto change = [&](int first, int end) {
+    for (int y = first; y < end; ++y) {
+      unsigned char* row = &data[static_cast<size_t>(y) * Size * 4];
+      if (y > 0 && next() % 2 == 0) { // the row above again, as most of a display's rows
+        std::copy(row - Size * 4, row, row);
+        continue;
+      }
+      for (int i = 0; i < Size * 4; ++i)
+        row[i] = static_cast<unsigned char>(next());
+      if (next() % 2 == 0) // an opaque row
+        for (int x = 0; x < Size; ++x)
+          row[x * 4 + 3] = 255;
+    }
+  };
+  for (const bool antiAlias : {false, true}) {
+    TestDelegate kept(120, 100, 1.5f), fresh(120, 100, 1.5f);
+    IGraphics* g = kept.OpenEditor();
+    IGraphics* f = fresh.OpenEditor();
+    const IRECT where{7.3f, 5.6f, 101.9f, 93.2f};
+    for (IGraphics* c : {g, f})
+      c->AttachControl(new zib::test::ColorControl({0, 0, 120, 100}, IColor{255, 200, 40, 90}));
+    int image = nvgCreateImageRGBA(g->GetDrawContext(), Size, Size, 0, data.data());
+    int freshImage = 0;
+    g->AttachControl(new ImageControl(where, image, antiAlias));
+    f->AttachControl(new ImageControl(where, freshImage, antiAlias));
+    std::vector<PixelRect> painted;
+    for (int round = 0; round < 12; ++round) {
+      int first = static_cast<int>(next() % Size);
+      int end = first + 1 + static_cast<int>(next() % (Size - first));
+      if (round == 0) { // a translucent row and three repeats of it
+        first = 10;
+        end = 14;
+        for (int i = 0; i < Size * 4; ++i)
+          data[10 * Size * 4 + i] = static_cast<unsigned char>(next() | 1);
+        data[10 * Size * 4 + 3] = 128;
+        for (int y = 11; y < end; ++y)
+          std::copy(&data[10 * Size * 4], &data[11 * Size * 4], &data[static_cast<size_t>(y) * Size * 4]);
+      } else if (round == 1) { // then the first turns opaque: its repeats stay translucent
+        first = 10;
+        end = 11;
+        for (int x = 0; x < Size; ++x)
+          data[(10 * Size + x) * 4 + 3] = 255;
+      } else {
+        change(first, end);
+      }
+      if (round % 2 == 0)
+        ImageLayerHintChangedRows(g->GetDrawContext(), image, first, end);
+      nvgUpdateImage(g->GetDrawContext(), image, data.data());
+      if (freshImage)
+        nvgDeleteImage(f->GetDrawContext(), freshImage);
+      freshImage = nvgCreateImageRGBA(f->GetDrawContext(), Size, Size, 0, data.data());
+      g->SetAllControlsDirty();
+      f->SetAllControlsDirty();
+      painted.clear();
+      ASSERT_TRUE(g->PaintDirty(painted));
+      painted.clear();
+      ASSERT_TRUE(f->PaintDirty(painted));
+      int differing = 0;
+      for (int y = 0; y < 150; ++y)
+        for (int x = 0; x < 180; ++x)
+          differing += g->GetPixel(x, y) != f->GetPixel(x, y);
+      EXPECT_EQ(differing, 0) << (antiAlias ? "antialiased" : "hard edges") << ", round " << round;
+    }
+  }
+}
