@@ -125,9 +125,11 @@ IRECT OledControl::PrepareDraw() {
     return {}; // the screen already shows every pixel of this draw
   // The display rows that changed, and a screen pixel more on either side so that no rounding
   // of the scaled rows can leave one out.
-  const float rowHeight = (r.B - r.T) / 128.0f;
+  const float rowHeight = (r.B - r.T) / 128.0f, columnWidth = (r.R - r.L) / 128.0f;
   const float pad = 1.0f / g->GetDrawScale();
-  return {r.L, std::max(r.T, r.T + static_cast<float>(pendingRows.first) * rowHeight - pad), r.R,
+  return {std::max(r.L, r.L + static_cast<float>(pendingColumns.first) * columnWidth - pad),
+          std::max(r.T, r.T + static_cast<float>(pendingRows.first) * rowHeight - pad),
+          std::min(r.R, r.L + static_cast<float>(pendingColumns.end) * columnWidth + pad),
           std::min(r.B, r.T + static_cast<float>(pendingRows.end) * rowHeight + pad)};
 }
 
@@ -150,7 +152,7 @@ void OledControl::Refresh() {
   lastDrawTime = SteadyNanoseconds();
   // Unpacking depends on the frame alone: for the same frame only the rows the last overlay
   // wrote need it again. Rows outside `touched` are then as the image already shows them.
-  RowSpan touched{0, 128};
+  Span touched{0, 128};
   if (unpackedValid && std::memcmp(shown.pixels, unpackedFrom, sizeof unpackedFrom) == 0)
     touched = OverlayRows(unpackedOverlayRow);
   else
@@ -165,25 +167,29 @@ void OledControl::Refresh() {
   unpackedOverlayRow = shown.overlayRow;
   if (shown.overlayRow >= 0) {
     DrawMeterOverlay(shown.overlayRow);
-    const RowSpan band = OverlayRows(shown.overlayRow);
+    const Span band = OverlayRows(shown.overlayRow);
     if (band.first < band.end)
       touched = touched.first < touched.end
-                    ? RowSpan{std::min(touched.first, band.first), std::max(touched.end, band.end)}
+                    ? Span{std::min(touched.first, band.first), std::max(touched.end, band.end)}
                     : band;
   }
   // The image depends on nothing but the pixels and the brightness: rows the image already
   // shows at this brightness keep their texels, and an unchanged display (the overlay's refresh
   // while no audio plays, mostly) keeps its image and skips the upload.
   const bool sameBrightness = imageFilled && shown.brightnessByte == filledBrightness;
-  const RowSpan filled = FillImage(sameBrightness, sameBrightness ? touched : RowSpan{0, 128});
+  Span columns;
+  const Span filled = FillImage(sameBrightness, sameBrightness ? touched : Span{0, 128}, columns);
   if (filled.first < filled.end) {
+    pendingColumns = pendingRows.first < pendingRows.end ? Span{std::min(pendingColumns.first, columns.first),
+                                                                std::max(pendingColumns.end, columns.end)}
+                                                         : columns;
     std::memcpy(filledPixels + filled.first * 128, unpacked + filled.first * 128,
                 static_cast<size_t>(filled.end - filled.first) * 128);
     filledBrightness = shown.brightnessByte;
     imageFilled = true;
-    pendingRows = pendingRows.first < pendingRows.end ? RowSpan{std::min(pendingRows.first, filled.first),
-                                                                std::max(pendingRows.end, filled.end)}
-                                                      : filled;
+    pendingRows = pendingRows.first < pendingRows.end
+                      ? Span{std::min(pendingRows.first, filled.first), std::max(pendingRows.end, filled.end)}
+                      : filled;
   }
 }
 
@@ -207,7 +213,7 @@ void OledControl::Paint(IGraphics& g) {
     imageHandle = nvgCreateImageRGBA(vg, OledImageSize, OledImageSize, 0, image.get());
     imageContext = vg;
   }
-  pendingRows = {};
+  pendingRows = pendingColumns = {};
   const IRECT& r = GetRECT();
   const NVGpaint paint = nvgImagePattern(vg, r.L, r.T, r.R - r.L, r.B - r.T, 0.0f, imageHandle, 1.0f);
   nvgShapeAntiAlias(vg, 0);
@@ -218,21 +224,32 @@ void OledControl::Paint(IGraphics& g) {
   nvgShapeAntiAlias(vg, 1);
 }
 
-OledControl::RowSpan OledControl::FillImage(bool onlyChangedRows, RowSpan rows) {
+OledControl::Span OledControl::FillImage(bool onlyChangedRows, Span rows, Span& columns) {
   const OledColors colors = OledColorsFor(shown.brightnessByte);
   const uint8_t unlitRgb[3] = {static_cast<uint8_t>(OledUnlitColor.R), static_cast<uint8_t>(OledUnlitColor.G),
                                static_cast<uint8_t>(OledUnlitColor.B)};
   const uint32_t unlit = PackRgba(unlitRgb), lit = PackRgba(colors.lit), edge = PackRgba(colors.edge);
   uint32_t inner[OledImageSize]; // texel rows 0..2 of a display row
   uint32_t last[OledImageSize];  // texel row 3
-  RowSpan filled;
+  Span filled;
   for (int y = rows.first; y < rows.end; ++y) {
     const uint8_t* row = unpacked + y * 128;
-    if (onlyChangedRows && std::memcmp(row, filledPixels + y * 128, 128) == 0)
+    const uint8_t* before = filledPixels + y * 128;
+    if (onlyChangedRows && std::memcmp(row, before, 128) == 0)
       continue;
-    if (filled.first >= filled.end)
+    int x0 = 0, x1 = 128;
+    if (onlyChangedRows) {
+      while (row[x0] == before[x0]) // the row differs somewhere, so both stop inside it
+        ++x0;
+      while (row[x1 - 1] == before[x1 - 1])
+        --x1;
+    }
+    if (filled.first >= filled.end) {
       filled.first = y;
+      columns = {x0, x1};
+    }
     filled.end = y + 1;
+    columns = {std::min(columns.first, x0), std::max(columns.end, x1)};
     for (int x = 0; x < 128; ++x) {
       uint32_t* in = inner + x * TexelsPerPixel;
       uint32_t* la = last + x * TexelsPerPixel;

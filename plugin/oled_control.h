@@ -59,8 +59,8 @@ public:
   int GetImageHandle() const { return imageHandle; }
 
 private:
-  struct RowSpan {
-    int first = 0, end = 0; // display rows [first, end); empty when first == end
+  struct Span {
+    int first = 0, end = 0; // display rows or columns [first, end); empty when first == end
   };
   // Draw's steps up to the image from `shown`: unpack, overlay, refill the rows that changed
   // (adding them to pendingRows).
@@ -68,11 +68,12 @@ private:
   // Draw's steps from the image to the screen: the context's image, then the fill.
   void Paint(iplug::igraphics::IGraphics& g);
   // Fills `image` from `unpacked` for the display rows in `rows`: every one, or only those that
-  // differ from `filledPixels` (the brightness being the same). Returns the rows it filled.
-  RowSpan FillImage(bool onlyChangedRows, RowSpan rows);
+  // differ from `filledPixels` (the brightness being the same). Returns the rows it filled, and
+  // in `columns` the display columns in which they changed.
+  Span FillImage(bool onlyChangedRows, Span rows, Span& columns);
   // The display rows the overlay at `row` writes (none for a negative row).
-  static RowSpan OverlayRows(int32_t row) {
-    return row < 0 ? RowSpan{} : RowSpan{std::min(row, 128), std::min(row + 9, 128)};
+  static Span OverlayRows(int32_t row) {
+    return row < 0 ? Span{} : Span{std::min(row, 128), std::min(row + 9, 128)};
   }
 
   std::shared_ptr<EditorEngine> engine;
@@ -97,7 +98,8 @@ private:
   int32_t unpackedOverlayRow = -1; // the overlay row drawn into `unpacked` last
   bool unpackedValid = false;
   bool prepared = false; // PrepareDraw ran in this repaint: Draw only paints
-  RowSpan pendingRows;   // rows of `image` the context's image does not have yet
+  Span pendingRows;      // rows of `image` the context's image does not have yet,
+  Span pendingColumns;   // and the display columns in which they differ from it
   NVGcontext* imageContext = nullptr;
   int32_t imageHandle = 0;
   zib::platform::WakeSignal* listening = nullptr; // registered with the engine

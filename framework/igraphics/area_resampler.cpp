@@ -64,18 +64,22 @@ AreaResampler::Axis AreaResampler::MakeAxis(double from, double to, int texels) 
   return axis;
 }
 
-void AreaResampler::Horizontal(const unsigned char* data, int stride, int row) {
+void AreaResampler::Horizontal(const unsigned char* data, int stride, int row, int from, int to) {
   const uint32_t* in = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(row) * stride);
   const size_t rowValues = static_cast<size_t>(cols.Size()) * 4;
   uint16_t* out = across.data() + static_cast<size_t>(row) * rowValues;
   // The rows above are up to date when this one is weighed (rows go top down), and equal texels
   // give equal sums: a display's texel rows mostly repeat the one above.
-  if (row > 0 && std::memcmp(in, data + static_cast<size_t>(row - 1) * stride,
-                             static_cast<size_t>(sourceWidth) * 4) == 0) {
-    std::memcpy(out, out - rowValues, rowValues * sizeof(uint16_t));
+  const int texelFrom = cols.first[from], texelTo = cols.first[to - 1] + cols.count[to - 1];
+  if (row > 0 &&
+      std::memcmp(in + texelFrom,
+                  reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(row - 1) * stride) + texelFrom,
+                  static_cast<size_t>(texelTo - texelFrom) * 4) == 0) {
+    std::memcpy(out + 4 * from, out + 4 * from - rowValues,
+                static_cast<size_t>(to - from) * 4 * sizeof(uint16_t));
     return;
   }
-  for (int i = 0; i < cols.Size(); ++i) {
+  for (int i = from; i < to; ++i) {
     const uint32_t* texel = in + cols.first[i];
     const uint16_t* w = cols.weights.data() + cols.offset[i];
     const int count = cols.count[i];
@@ -106,7 +110,7 @@ void AreaResampler::Horizontal(const unsigned char* data, int stride, int row) {
   }
 }
 
-void AreaResampler::Vertical(int pixelRow) {
+void AreaResampler::Vertical(int pixelRow, int from, int to) {
   unsigned char* data = cairo_image_surface_get_data(scaled);
   const int stride = cairo_image_surface_get_stride(scaled);
   uint32_t* out = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(pixelRow) * stride);
@@ -115,12 +119,12 @@ void AreaResampler::Vertical(int pixelRow) {
   const int count = rows.count[pixelRow];
   const uint16_t* first = across.data() + static_cast<size_t>(rows.first[pixelRow]) * rowValues;
   constexpr uint32_t Half = WeightOne * WeightOne / 2;
-  int i = 0;
+  int i = from;
 #if ZIB_AREA_SSE2
   // Two pixels at a time: exact 32-bit products from the low and high halves of 16-bit ones.
   // Every sum is below 2^24 and its top byte at most 255, so the packs never saturate.
   const __m128i half = _mm_set1_epi32(static_cast<int>(Half));
-  for (; i + 2 <= cols.Size(); i += 2) {
+  for (; i + 2 <= to; i += 2) {
     __m128i a = half, b = half;
     for (int k = 0; k < count; ++k) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + k * rowValues + 4 * i));
@@ -133,7 +137,7 @@ void AreaResampler::Vertical(int pixelRow) {
     _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(words, words));
   }
 #endif
-  for (; i < cols.Size(); ++i) {
+  for (; i < to; ++i) {
     uint32_t c[4] = {Half, Half, Half, Half};
     for (int k = 0; k < count; ++k) {
       const uint16_t* v = first + k * rowValues + 4 * i;
@@ -145,16 +149,12 @@ void AreaResampler::Vertical(int pixelRow) {
   }
 }
 
-cairo_surface_t* AreaResampler::Update(cairo_surface_t* image, const Placement& where, int changedFirst,
-                                       int changedEnd) {
-  return Update(image, where, changedFirst, changedEnd, nullptr);
-}
-
-cairo_surface_t* AreaResampler::Update(cairo_surface_t* image, const Placement& where, int changedFirst,
-                                       int changedEnd, const uint8_t* changedRows) {
+cairo_surface_t* AreaResampler::Update(cairo_surface_t* image, const Placement& where,
+                                       const Changes& changes) {
   const int w = cairo_image_surface_get_width(image), h = cairo_image_surface_get_height(image);
   const bool fresh =
       !scaled || image != source || w != sourceWidth || h != sourceHeight || !(where == placement);
+  Changes c = changes;
   if (fresh) {
     Clear();
     cols = MakeAxis(where.x0, where.x1, w);
@@ -171,34 +171,42 @@ cairo_surface_t* AreaResampler::Update(cairo_surface_t* image, const Placement& 
     sourceWidth = w;
     sourceHeight = h;
     placement = where;
-    changedFirst = 0;
-    changedEnd = h;
-    changedRows = nullptr;
+    c = Changes{0, h, nullptr, 0, w};
   }
-  changedFirst = std::max(changedFirst, 0);
-  changedEnd = std::min(changedEnd, h);
-  if (changedFirst >= changedEnd)
+  c.firstRow = std::max(c.firstRow, 0);
+  c.endRow = std::min(c.endRow, h);
+  c.firstColumn = std::max(c.firstColumn, 0);
+  c.endColumn = std::min(c.endColumn, w);
+  if (c.firstRow >= c.endRow || c.firstColumn >= c.endColumn)
+    return scaled;
+  // The device columns whose texels reach into the changed ones (first and count only grow).
+  int from = 0, to = cols.Size();
+  while (from < to && cols.first[from] + cols.count[from] <= c.firstColumn)
+    ++from;
+  while (to > from && cols.first[to - 1] >= c.endColumn)
+    --to;
+  if (from >= to)
     return scaled;
   cairo_surface_flush(image);
   cairo_surface_flush(scaled);
   const unsigned char* data = cairo_image_surface_get_data(image);
   const int stride = cairo_image_surface_get_stride(image);
   const auto changed = [&](int r) {
-    return r >= changedFirst && r < changedEnd && (!changedRows || changedRows[r]);
+    return r >= c.firstRow && r < c.endRow && (!c.rowFlags || c.rowFlags[r]);
   };
-  for (int r = changedFirst; r < changedEnd; ++r) {
+  for (int r = c.firstRow; r < c.endRow; ++r) {
     if (changed(r))
-      Horizontal(data, stride, r);
+      Horizontal(data, stride, r, from, to);
   }
   for (int y = 0; y < rows.Size(); ++y) {
-    const int from = rows.first[y], to = rows.first[y] + rows.count[y];
-    if (from >= changedEnd || to <= changedFirst)
+    const int first = rows.first[y], end = rows.first[y] + rows.count[y];
+    if (first >= c.endRow || end <= c.firstRow)
       continue;
-    bool reached = !changedRows;
-    for (int r = from; r < to && !reached; ++r)
+    bool reached = !c.rowFlags;
+    for (int r = first; r < end && !reached; ++r)
       reached = changed(r);
     if (reached)
-      Vertical(y);
+      Vertical(y, from, to);
   }
   cairo_surface_mark_dirty(scaled);
   return scaled;

@@ -24,16 +24,27 @@ public:
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     bool operator==(const Placement&) const = default;
   };
+  // What changed in the source since the last update: rows [firstRow, endRow), of them only
+  // those whose flag in `rowFlags` (one per source row) is set when it is given, and in those
+  // rows only the texels of columns [firstColumn, endColumn).
+  struct Changes {
+    int firstRow = 0, endRow = 0;
+    const uint8_t* rowFlags = nullptr;
+    int firstColumn = 0, endColumn = 1 << 30;
+  };
   // Brings the scaled pixels of `source` (an ARGB32 image surface) over `placement` up to date:
-  // all of them when the source or the placement is new, else only those that source rows
-  // [changedFirst, changedEnd) reach. Null when the placement covers no pixel or memory runs out.
-  // The result's pixel (0, 0) is device pixel (OriginX(), OriginY()).
+  // all of them when the source or the placement is new, else only those that the changes
+  // reach. Null when the placement covers no pixel or memory runs out. The result's pixel (0, 0)
+  // is device pixel (OriginX(), OriginY()).
+  cairo_surface_t* Update(cairo_surface_t* source, const Placement& placement, const Changes& changes);
+  // The same for changed rows [changedFirst, changedEnd), every column of them.
   cairo_surface_t* Update(cairo_surface_t* source, const Placement& placement, int changedFirst,
-                          int changedEnd);
-  // The same, where only the rows of [changedFirst, changedEnd) whose flag in `changedRows`
-  // (one per source row) is set have changed; null flags: every row of the span has.
-  cairo_surface_t* Update(cairo_surface_t* source, const Placement& placement, int changedFirst,
-                          int changedEnd, const uint8_t* changedRows);
+                          int changedEnd) {
+    Changes changes;
+    changes.firstRow = changedFirst;
+    changes.endRow = changedEnd;
+    return Update(source, placement, changes);
+  }
   int OriginX() const { return cols.origin; }
   int OriginY() const { return rows.origin; }
   void Clear();
@@ -51,9 +62,11 @@ public:
   static Axis MakeAxis(double from, double to, int texels);
 
 private:
-  // Weighs source row `row` across (a row equal to the one above takes its sums).
-  void Horizontal(const unsigned char* data, int stride, int row);
-  void Vertical(int pixelRow);
+  // Weighs source row `row` across for device columns [from, to) (a row equal to the one above
+  // under those columns takes its sums).
+  void Horizontal(const unsigned char* data, int stride, int row, int from, int to);
+  // Weighs device row `pixelRow` down for device columns [from, to).
+  void Vertical(int pixelRow, int from, int to);
 
   cairo_surface_t* source = nullptr;
   int sourceWidth = 0, sourceHeight = 0;

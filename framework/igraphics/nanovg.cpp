@@ -22,9 +22,10 @@ struct NVGcontext {
     std::vector<unsigned char> texels; // the RGBA rows last given, to convert only what changed
     std::vector<char> rowOpaque;       // per row: every alpha in it is 255
     int translucentRows = 0;
-    int hintFirst = 0, hintEnd = -1;      // the next update changes only these rows; -1: any row
-    int changedFirst = 0, changedEnd = 0; // rows changed since `scaled` last took them: a span,
-    std::vector<uint8_t> rowChanged;      // and which rows of it did
+    int hintFirst = 0, hintEnd = -1;                  // the next update changes only these rows; -1: any row
+    int changedFirst = 0, changedEnd = 0;             // rows changed since `scaled` last took them: a span,
+    std::vector<uint8_t> rowChanged;                  // which rows of it did,
+    int changedColumnFirst = 0, changedColumnEnd = 0; // and the columns that changed in them
     std::unique_ptr<iplug::igraphics::AreaResampler> scaled; // its area-averaged pixels
   };
   cairo_t* target = nullptr;
@@ -72,24 +73,37 @@ void CopyTexels(NVGcontext::Image& image, const unsigned char* data) {
     unsigned char* kept = image.texels.data() + static_cast<size_t>(y) * rowBytes;
     if (!first && std::memcmp(row, kept, rowBytes) == 0)
       continue;
-    if (image.changedFirst >= image.changedEnd)
+    // The texels of the row that differ from the kept ones: [c0, c1).
+    int c0 = 0, c1 = image.width;
+    if (!first) {
+      while (c0 < c1 && std::memcmp(row + c0 * 4, kept + c0 * 4, 4) == 0)
+        ++c0;
+      while (c1 > c0 && std::memcmp(row + (c1 - 1) * 4, kept + (c1 - 1) * 4, 4) == 0)
+        --c1;
+    }
+    if (image.changedFirst >= image.changedEnd) {
       image.changedFirst = y;
+      image.changedColumnFirst = c0;
+      image.changedColumnEnd = c1;
+    }
     image.changedFirst = std::min(image.changedFirst, y);
     image.changedEnd = std::max(image.changedEnd, y + 1);
+    image.changedColumnFirst = std::min(image.changedColumnFirst, c0);
+    image.changedColumnEnd = std::max(image.changedColumnEnd, c1);
     image.rowChanged[static_cast<size_t>(y)] = 1;
     std::memcpy(kept, row, rowBytes);
-    // The converted rows mirror the kept ones: a row equal to the kept row above (a display's
-    // texel rows mostly repeat) takes its conversion.
-    const bool repeat = y > 0 && std::memcmp(row, kept - rowBytes, rowBytes) == 0;
-    const bool opaque =
-        repeat ? image.rowOpaque[y - 1] != 0 : iplug::igraphics::RowIsOpaque(row, image.width);
+    const bool opaque = iplug::igraphics::RowIsOpaque(row, image.width);
     image.translucentRows += (image.rowOpaque[y] ? 1 : 0) - (opaque ? 1 : 0);
     image.rowOpaque[y] = opaque;
-    uint32_t* converted = reinterpret_cast<uint32_t*>(dest + y * stride);
-    if (repeat)
-      std::memcpy(converted, dest + (y - 1) * stride, rowBytes);
+    // The converted rows mirror the kept ones, and only the changed texels need converting; a
+    // span equal to the kept row's above (a display's texel rows mostly repeat) takes its
+    // conversion.
+    const size_t offset = static_cast<size_t>(c0) * 4, span = static_cast<size_t>(c1 - c0) * 4;
+    unsigned char* converted = dest + y * stride + offset;
+    if (y > 0 && std::memcmp(row + offset, kept - rowBytes + offset, span) == 0)
+      std::memcpy(converted, converted - stride, span);
     else
-      iplug::igraphics::ConvertRGBAToCairoRow(row, converted, image.width);
+      iplug::igraphics::ConvertRGBAToCairoRow(row + offset, reinterpret_cast<uint32_t*>(converted), c1 - c0);
   }
   cairo_surface_mark_dirty(image.surface);
 }
@@ -117,7 +131,7 @@ int nvgCreateImageRGBA(NVGcontext* ctx, int w, int h, int, const unsigned char* 
     cairo_surface_destroy(surface);
     return 0;
   }
-  NVGcontext::Image image{surface, w, h, ++ctx->versions, {}, {}, 0, 0, -1, 0, 0, {}, nullptr};
+  NVGcontext::Image image{surface, w, h, ++ctx->versions, {}, {}, 0, 0, -1, 0, 0, {}, 0, 0, nullptr};
   CopyTexels(image, data);
   for (size_t i = 0; i < ctx->images.size(); ++i) {
     if (!ctx->images[i].surface) {
@@ -235,8 +249,13 @@ void nvgFill(NVGcontext* ctx) {
     cairo_user_to_device(cr, &where.x1, &where.y1);
     if (!image->scaled)
       image->scaled = std::make_unique<iplug::igraphics::AreaResampler>();
-    cairo_surface_t* pixels = image->scaled->Update(image->surface, where, image->changedFirst,
-                                                    image->changedEnd, image->rowChanged.data());
+    iplug::igraphics::AreaResampler::Changes changes;
+    changes.firstRow = image->changedFirst;
+    changes.endRow = image->changedEnd;
+    changes.rowFlags = image->rowChanged.data();
+    changes.firstColumn = image->changedColumnFirst;
+    changes.endColumn = image->changedColumnEnd;
+    cairo_surface_t* pixels = image->scaled->Update(image->surface, where, changes);
     if (image->changedFirst < image->changedEnd)
       std::fill(image->rowChanged.begin() + image->changedFirst,
                 image->rowChanged.begin() + image->changedEnd, 0);

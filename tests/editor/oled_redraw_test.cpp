@@ -161,7 +161,7 @@ TEST_F(OledRedrawTest, AFrameThatChangesNothingRepaintsNothingAndOneRowRepaintsI
   EXPECT_FALSE(shown.oled->IsDirty()) << "drawn: clean until the next frame";
   EXPECT_EQ(shown.oled->NextDirtyTime(), IControl::NoDeadline) << "no overlay: only frames wake it";
 
-  // One lit pixel in display row 50: only the screen rows of that display row are repainted.
+  // One lit pixel (40, 50): only the screen pixels of that display pixel are repainted.
   engine->recorded.snapshot.pixels[40 + (50 / 8) * 128] |= 1u << (50 % 8);
   engine->PublishFrame();
   ASSERT_TRUE(shown.Paint());
@@ -172,6 +172,11 @@ TEST_F(OledRedrawTest, AFrameThatChangesNothingRepaintsNothingAndOneRowRepaintsI
   EXPECT_LE(shown.painted[0].y, rowTop);
   EXPECT_GE(shown.painted[0].y + shown.painted[0].h, rowTop + rowHeight);
   EXPECT_LE(shown.painted[0].h, static_cast<int>(rowHeight) + 4);
+  const float columnLeft = (zib::DisplayRect.L + 40 * zib::DisplayRect.W() / 128) * scale;
+  const float columnWidth = zib::DisplayRect.W() / 128 * scale;
+  EXPECT_LE(shown.painted[0].x, columnLeft);
+  EXPECT_GE(shown.painted[0].x + shown.painted[0].w, columnLeft + columnWidth);
+  EXPECT_LE(shown.painted[0].w, static_cast<int>(columnWidth) + 4);
 
   // With the overlay at rest (no spectrum, the level steady) a due refresh draws, and changes
   // nothing either. An instance may process blocks, so the refresh stays due.

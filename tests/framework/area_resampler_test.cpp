@@ -187,7 +187,7 @@ std::vector<uint32_t> Pixels(cairo_surface_t* s) {
 
 TEST(AreaResampler, KeptPixelsFollowChangedRowsAsTheFilterWrittenOutGivesThem) {
   // Random texels, some rows repeating the one above (as a display's do), at sizes that shrink
-  // and grow; then rounds of changed rows, told as a span or as flagged rows of a span.
+  // and grow; then rounds of changed texels, told as rows, flagged rows and a span of columns.
   std::mt19937 random(13);
   const struct {
     int size;
@@ -204,34 +204,45 @@ TEST(AreaResampler, KeptPixelsFollowChangedRowsAsTheFilterWrittenOutGivesThem) {
     cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, c.size, c.size);
     unsigned char* data = cairo_image_surface_get_data(image);
     const int stride = cairo_image_surface_get_stride(image);
-    const auto fillRow = [&](int y) {
+    // Texels [c0, c1) of row y: random, or those of the row above.
+    const auto fillRow = [&](int y, int c0, int c1) {
       uint32_t* row = reinterpret_cast<uint32_t*>(data + y * stride);
       if (y > 0 && random() % 3 != 0) {
-        std::copy(row - stride / 4, row - stride / 4 + c.size, row);
+        std::copy(row - stride / 4 + c0, row - stride / 4 + c1, row + c0);
         return;
       }
-      for (int x = 0; x < c.size; ++x)
+      for (int x = c0; x < c1; ++x)
         row[x] = random() % 4 == 0 ? 0xff040609u : static_cast<uint32_t>(random());
     };
     for (int y = 0; y < c.size; ++y)
-      fillRow(y);
+      fillRow(y, 0, c.size);
     cairo_surface_mark_dirty(image);
     AreaResampler kept;
     cairo_surface_t* out = kept.Update(image, c.where, 0, c.size);
     ASSERT_NE(out, nullptr);
     EXPECT_EQ(Pixels(out), LiteralMeans(image, c.where)) << c.size << " at " << c.where.x0;
-    for (int round = 0; round < 12; ++round) {
-      const int first = static_cast<int>(random() % c.size);
-      const int end = first + 1 + static_cast<int>(random() % std::min(c.size - first, 40));
-      std::vector<uint8_t> flags(c.size, 0);
-      for (int y = first; y < end; ++y) {
-        flags[y] = random() % 2;
-        if (flags[y] || round % 2 == 0)
-          fillRow(y);
+    for (int round = 0; round < 18; ++round) {
+      // Rounds take turns: a span of whole rows; flagged rows of a span; flagged rows whose
+      // texels changed in a span of columns only.
+      AreaResampler::Changes changes;
+      changes.firstRow = static_cast<int>(random() % c.size);
+      changes.endRow =
+          changes.firstRow + 1 + static_cast<int>(random() % std::min(c.size - changes.firstRow, 40));
+      if (round % 3 == 2) {
+        changes.firstColumn = static_cast<int>(random() % c.size);
+        changes.endColumn =
+            changes.firstColumn + 1 + static_cast<int>(random() % (c.size - changes.firstColumn));
       }
+      std::vector<uint8_t> flags(c.size, 0);
+      for (int y = changes.firstRow; y < changes.endRow; ++y) {
+        flags[y] = random() % 2;
+        if (flags[y] || round % 3 == 0)
+          fillRow(y, std::min(changes.firstColumn, c.size), std::min(changes.endColumn, c.size));
+      }
+      if (round % 3 != 0)
+        changes.rowFlags = flags.data();
       cairo_surface_mark_dirty(image);
-      out = round % 2 == 0 ? kept.Update(image, c.where, first, end)
-                           : kept.Update(image, c.where, first, end, flags.data());
+      out = kept.Update(image, c.where, changes);
       ASSERT_NE(out, nullptr);
       EXPECT_EQ(Pixels(out), LiteralMeans(image, c.where))
           << c.size << " at " << c.where.x0 << ", round " << round;
