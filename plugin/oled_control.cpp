@@ -202,10 +202,11 @@ void OledControl::Paint(IGraphics& g) {
     reuse = w == OledImageSize; // the height is not looked at
   }
   if (reuse) {
-    // Invariant: the context's image holds `image` but for pendingRows.
+    // Invariant: the context's image holds `image` but for pendingColumns of pendingRows.
     if (pendingRows.first < pendingRows.end) {
-      iplug::igraphics::ImageLayerHintChangedRows(vg, imageHandle, pendingRows.first * TexelsPerPixel,
-                                                  pendingRows.end * TexelsPerPixel);
+      iplug::igraphics::ImageLayerHintChangedArea(
+          vg, imageHandle, pendingRows.first * TexelsPerPixel, pendingRows.end * TexelsPerPixel,
+          pendingColumns.first * TexelsPerPixel, pendingColumns.end * TexelsPerPixel);
       nvgUpdateImage(vg, imageHandle, image.get());
     }
   } else {

@@ -22,7 +22,8 @@ struct NVGcontext {
     std::vector<unsigned char> texels; // the RGBA rows last given, to convert only what changed
     std::vector<char> rowOpaque;       // per row: every alpha in it is 255
     int translucentRows = 0;
-    int hintFirst = 0, hintEnd = -1;                  // the next update changes only these rows; -1: any row
+    int hintFirst = 0, hintEnd = -1;                  // the next update changes only these rows (-1: any),
+    int hintColumnFirst = 0, hintColumnEnd = 0;       // and only these columns of them
     int changedFirst = 0, changedEnd = 0;             // rows changed since `scaled` last took them: a span,
     std::vector<uint8_t> rowChanged;                  // which rows of it did,
     int changedColumnFirst = 0, changedColumnEnd = 0; // and the columns that changed in them
@@ -63,19 +64,25 @@ void CopyTexels(NVGcontext::Image& image, const unsigned char* data) {
   cairo_surface_flush(image.surface);
   unsigned char* dest = cairo_image_surface_get_data(image.surface);
   const int stride = cairo_image_surface_get_stride(image.surface);
-  // A hint names the only rows that may differ: the others are not even compared.
+  // A hint names the only texels that may differ: the others are not even compared.
   const bool hinted = !first && image.hintEnd >= 0;
   const int from = hinted ? std::clamp(image.hintFirst, 0, image.height) : 0;
   const int to = hinted ? std::clamp(image.hintEnd, from, image.height) : image.height;
+  const int hintColumnFirst = hinted ? std::clamp(image.hintColumnFirst, 0, image.width) : 0;
+  const int hintColumnEnd =
+      hinted ? std::clamp(image.hintColumnEnd, hintColumnFirst, image.width) : image.width;
   image.hintEnd = -1;
-  for (int y = from; y < to; ++y) {
+  const size_t hintOffset = static_cast<size_t>(hintColumnFirst) * 4;
+  const size_t hintBytes = static_cast<size_t>(hintColumnEnd - hintColumnFirst) * 4;
+  for (int y = from; y < to && hintBytes > 0; ++y) {
     const unsigned char* row = data + static_cast<size_t>(y) * rowBytes;
     unsigned char* kept = image.texels.data() + static_cast<size_t>(y) * rowBytes;
-    if (!first && std::memcmp(row, kept, rowBytes) == 0)
+    if (!first && std::memcmp(row + hintOffset, kept + hintOffset, hintBytes) == 0)
       continue;
-    // The texels of the row that differ from the kept ones: [c0, c1).
-    int c0 = 0, c1 = image.width;
-    if (!first) {
+    // The texels of the row that may differ from the kept ones: [c0, c1). Without a hint, those
+    // between the first and the last that do.
+    int c0 = hintColumnFirst, c1 = hintColumnEnd;
+    if (!first && !hinted) {
       while (c0 < c1 && std::memcmp(row + c0 * 4, kept + c0 * 4, 4) == 0)
         ++c0;
       while (c1 > c0 && std::memcmp(row + (c1 - 1) * 4, kept + (c1 - 1) * 4, 4) == 0)
@@ -91,14 +98,16 @@ void CopyTexels(NVGcontext::Image& image, const unsigned char* data) {
     image.changedColumnFirst = std::min(image.changedColumnFirst, c0);
     image.changedColumnEnd = std::max(image.changedColumnEnd, c1);
     image.rowChanged[static_cast<size_t>(y)] = 1;
-    std::memcpy(kept, row, rowBytes);
-    const bool opaque = iplug::igraphics::RowIsOpaque(row, image.width);
+    const size_t offset = static_cast<size_t>(c0) * 4, span = static_cast<size_t>(c1 - c0) * 4;
+    // Only the span changed: a row that was opaque is so again when the span is.
+    const bool opaque = iplug::igraphics::RowIsOpaque(row + offset, c1 - c0) &&
+                        (image.rowOpaque[y] || iplug::igraphics::RowIsOpaque(row, image.width));
+    std::memcpy(kept + offset, row + offset, span);
     image.translucentRows += (image.rowOpaque[y] ? 1 : 0) - (opaque ? 1 : 0);
     image.rowOpaque[y] = opaque;
     // The converted rows mirror the kept ones, and only the changed texels need converting; a
     // span equal to the kept row's above (a display's texel rows mostly repeat) takes its
     // conversion.
-    const size_t offset = static_cast<size_t>(c0) * 4, span = static_cast<size_t>(c1 - c0) * 4;
     unsigned char* converted = dest + y * stride + offset;
     if (y > 0 && std::memcmp(row + offset, kept - rowBytes + offset, span) == 0)
       std::memcpy(converted, converted - stride, span);
@@ -131,7 +140,7 @@ int nvgCreateImageRGBA(NVGcontext* ctx, int w, int h, int, const unsigned char* 
     cairo_surface_destroy(surface);
     return 0;
   }
-  NVGcontext::Image image{surface, w, h, ++ctx->versions, {}, {}, 0, 0, -1, 0, 0, {}, 0, 0, nullptr};
+  NVGcontext::Image image{surface, w, h, ++ctx->versions, {}, {}, 0, 0, -1, 0, 0, 0, 0, {}, 0, 0, nullptr};
   CopyTexels(image, data);
   for (size_t i = 0; i < ctx->images.size(); ++i) {
     if (!ctx->images[i].surface) {
@@ -326,10 +335,13 @@ void SetImageLayerTarget(NVGcontext* ctx, cairo_t* target) {
   }
 }
 
-void ImageLayerHintChangedRows(NVGcontext* ctx, int image, int firstRow, int endRow) {
+void ImageLayerHintChangedArea(NVGcontext* ctx, int image, int firstRow, int endRow, int firstColumn,
+                               int endColumn) {
   if (NVGcontext::Image* found = FindImage(ctx, image)) {
     found->hintFirst = firstRow;
     found->hintEnd = std::max(firstRow, endRow);
+    found->hintColumnFirst = firstColumn;
+    found->hintColumnEnd = std::max(firstColumn, endColumn);
   }
 }
 

@@ -36,9 +36,10 @@ namespace iplug::igraphics {
 NVGcontext* CreateImageLayer(cairo_t* target);
 void DestroyImageLayer(NVGcontext* ctx);
 void SetImageLayerTarget(NVGcontext* ctx, cairo_t* target);
-// The next nvgUpdateImage of `image` changes texels of rows [firstRow, endRow) only; the other
-// rows are taken as they are without being compared.
-void ImageLayerHintChangedRows(NVGcontext* ctx, int image, int firstRow, int endRow);
+// The next nvgUpdateImage of `image` changes texels of rows [firstRow, endRow) and columns
+// [firstColumn, endColumn) only; the other texels are taken as they are without being compared.
+void ImageLayerHintChangedArea(NVGcontext* ctx, int image, int firstRow, int endRow, int firstColumn,
+                               int endColumn);
 // How many images are alive in the layer.
 int ImageLayerImageCount(const NVGcontext* ctx);
 

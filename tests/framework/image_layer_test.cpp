@@ -96,7 +96,7 @@ TEST(ImageLayerTest, AnImagePatternStretchesTheImageOverTheRectangleInDesignCoor
   EXPECT_EQ(ImageLayerImageCount(vg), 1);
 }
 
-// Updates convert only the rows that changed and let a row equal to the one above take its
+// Updates convert only the texels that changed and let a row equal to the one above take its
 // conversion: after every update, with or without a hint, each fill shows what the same texels
 // show as a fresh image, opaque or translucent, over hard edges (area filter) and antialiased ones.
 TEST(ImageLayerTest, AnUpdatedImageShowsWhatAFreshImageOfTheSameTexelsShows) {
@@ -104,17 +104,18 @@ TEST(ImageLayerTest, AnUpdatedImageShowsWhatAFreshImageOfTheSameTexelsShows) {
   std::vector<unsigned char> data = Solid(Size, Size, 4, 6, 9);
   uint32_t seed = 7;
   const auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
-  const auto change = [&](int first, int end) {
+  // Texels [c0, c1) of rows [first, end): random, opaque or not, or those of the row above.
+  const auto change = [&](int first, int end, int c0, int c1) {
     for (int y = first; y < end; ++y) {
       unsigned char* row = &data[static_cast<size_t>(y) * Size * 4];
       if (y > 0 && next() % 2 == 0) { // the row above again, as most of a display's rows
-        std::copy(row - Size * 4, row, row);
+        std::copy(row - Size * 4 + c0 * 4, row - Size * 4 + c1 * 4, row + c0 * 4);
         continue;
       }
-      for (int i = 0; i < Size * 4; ++i)
+      for (int i = c0 * 4; i < c1 * 4; ++i)
         row[i] = static_cast<unsigned char>(next());
-      if (next() % 2 == 0) // an opaque row
-        for (int x = 0; x < Size; ++x)
+      if (next() % 2 == 0) // opaque texels
+        for (int x = c0; x < c1; ++x)
           row[x * 4 + 3] = 255;
     }
   };
@@ -130,7 +131,7 @@ TEST(ImageLayerTest, AnUpdatedImageShowsWhatAFreshImageOfTheSameTexelsShows) {
     g->AttachControl(new ImageControl(where, image, antiAlias));
     f->AttachControl(new ImageControl(where, freshImage, antiAlias));
     std::vector<PixelRect> painted;
-    for (int round = 0; round < 12; ++round) {
+    for (int round = 0; round < 16; ++round) {
       int first = static_cast<int>(next() % Size);
       int end = first + 1 + static_cast<int>(next() % (Size - first));
       if (round == 0) { // a translucent row and three repeats of it
@@ -146,11 +147,20 @@ TEST(ImageLayerTest, AnUpdatedImageShowsWhatAFreshImageOfTheSameTexelsShows) {
         end = 11;
         for (int x = 0; x < Size; ++x)
           data[(10 * Size + x) * 4 + 3] = 255;
+      } else if (round == 2) { // the repeats: two turn opaque, one only in its first texels
+        first = 11;
+        end = 14;
+        for (int y = 11; y < end; ++y)
+          for (int x = 0; x < (y == 11 ? 8 : Size); ++x)
+            data[(y * Size + x) * 4 + 3] = 255;
       } else {
-        change(first, end);
+        // Every third round changes only a span of columns.
+        const int c0 = round % 3 == 0 ? static_cast<int>(next() % Size) : 0;
+        const int c1 = round % 3 == 0 ? c0 + 1 + static_cast<int>(next() % (Size - c0)) : Size;
+        change(first, end, c0, c1);
+        if (round % 2 == 0)
+          ImageLayerHintChangedArea(g->GetDrawContext(), image, first, end, c0, c1);
       }
-      if (round % 2 == 0)
-        ImageLayerHintChangedRows(g->GetDrawContext(), image, first, end);
       nvgUpdateImage(g->GetDrawContext(), image, data.data());
       if (freshImage)
         nvgDeleteImage(f->GetDrawContext(), freshImage);
