@@ -41,13 +41,22 @@ bool IsTapFresh(const AudioTap& tap, int64_t now) {
   return time != 0 && now - time < SpectrumFreshNs;
 }
 
-void DrawOverlayPixels(uint8_t* pixels, int32_t r, const float* bands, float* peaks, int meterCount) {
+OverlayShape StepOverlay(const float* bands, float* peaks, int meterCount) {
+  OverlayShape shape;
   for (int j = 0; j < SpectrumBands; ++j) {
-    const int x0 = OverlayLeft + 8 * j;
     const float b = bands[j], p = peaks[j];
     const float peak = b > p ? b : std::max(p - PeakFallPerDraw, b);
     peaks[j] = peak;
-    const int n = std::clamp(int(std::lround(peak * BarRows)), 0, BarRows);
+    shape.bars[j] = static_cast<int8_t>(std::clamp(int(std::lround(peak * BarRows)), 0, BarRows));
+  }
+  shape.meterCount = meterCount;
+  return shape;
+}
+
+void DrawOverlayShape(uint8_t* pixels, int32_t r, const OverlayShape& shape) {
+  for (int j = 0; j < SpectrumBands; ++j) {
+    const int x0 = OverlayLeft + 8 * j;
+    const int n = shape.bars[j];
     if (n > 0) {
       for (int k = 0; k < n; ++k)
         for (int x = x0; x <= x0 + 6; ++x)
@@ -57,17 +66,22 @@ void DrawOverlayPixels(uint8_t* pixels, int32_t r, const float* bands, float* pe
     }
   }
 
+  const int meterCount = shape.meterCount;
   for (int x = 0; x <= MeterLastColumn; ++x) {
     SetPixel(pixels, OverlayLeft + x, r + 7, x <= meterCount);
     SetPixel(pixels, OverlayLeft + x, r + 8, x <= meterCount || x % 2 == 0);
   }
 
-  for (double mark : {PlayingMark, LoudMark}) {
-    const int c = MeterTickOffset(mark);
+  static const int ticks[2] = {MeterTickOffset(PlayingMark), MeterTickOffset(LoudMark)};
+  for (const int c : ticks) {
     SetPixel(pixels, OverlayLeft + c, r + 6, true);
     SetPixel(pixels, OverlayLeft + c, r + 7, c > meterCount);
     SetPixel(pixels, OverlayLeft + c, r + 8, c > meterCount);
   }
+}
+
+void DrawOverlayPixels(uint8_t* pixels, int32_t r, const float* bands, float* peaks, int meterCount) {
+  DrawOverlayShape(pixels, r, StepOverlay(bands, peaks, meterCount));
 }
 
 } // namespace zib

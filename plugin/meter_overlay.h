@@ -34,8 +34,18 @@ void CopyNewestSamples(const AudioTap& tap, float* samples);
 // than now counts as fresh; 0, no block yet, never does).
 bool IsTapFresh(const AudioTap& tap, int64_t now);
 
-// Lets the bars' peaks follow `bands` and draws bars, ticks and meter into `pixels` (DisplaySize
-// rows of DisplaySize bytes, 1 lit, 0 dark), rows r..r+8; rows outside the display are skipped.
+// What the overlay draws: each bar's height in rows (0: its dot) and the meter's fill.
+struct OverlayShape {
+  int8_t bars[SpectrumBands] = {};
+  int meterCount = -1;
+  bool operator==(const OverlayShape&) const = default;
+};
+// Lets the bars' peaks follow `bands`; returns the shape they and the meter fill give.
+OverlayShape StepOverlay(const float* bands, float* peaks, int meterCount);
+// Draws bars, ticks and meter of `shape` into `pixels` (DisplaySize rows of DisplaySize bytes,
+// 1 lit, 0 dark), rows r..r+8; rows outside the display are skipped.
+void DrawOverlayShape(uint8_t* pixels, int32_t r, const OverlayShape& shape);
+// StepOverlay, then DrawOverlayShape.
 void DrawOverlayPixels(uint8_t* pixels, int32_t r, const float* bands, float* peaks, int meterCount);
 
 } // namespace zib

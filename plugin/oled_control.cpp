@@ -153,10 +153,20 @@ void OledControl::Refresh() {
   // Unpacking depends on the frame alone: for the same frame only the rows the last overlay
   // wrote need it again. Rows outside `touched` are then as the image already shows them.
   Span touched{0, 128};
-  if (unpackedValid && std::memcmp(shown.pixels, unpackedFrom, sizeof unpackedFrom) == 0)
+  const bool sameFrame = unpackedValid && std::memcmp(shown.pixels, unpackedFrom, sizeof unpackedFrom) == 0;
+  if (sameFrame)
     touched = OverlayRows(unpackedOverlayRow);
   else
     std::memcpy(unpackedFrom, shown.pixels, sizeof unpackedFrom);
+  // The overlay's state steps on every draw; what it then draws depends on its shape alone. The
+  // same frame under the same shape at the same row: `unpacked` holds these pixels already.
+  OverlayShape shape;
+  if (shown.overlayRow >= 0)
+    shape = StepMeterOverlay();
+  const bool unchanged =
+      sameFrame && shown.overlayRow == unpackedOverlayRow && (shown.overlayRow < 0 || shape == drawnShape);
+  if (unchanged)
+    touched = {};
   for (int y = touched.first; y < touched.end; ++y) {
     const uint8_t* band = shown.pixels + (y / 8) * 128;
     const int bit = y % 8;
@@ -165,8 +175,9 @@ void OledControl::Refresh() {
   }
   unpackedValid = true;
   unpackedOverlayRow = shown.overlayRow;
-  if (shown.overlayRow >= 0) {
-    DrawMeterOverlay(shown.overlayRow);
+  if (shown.overlayRow >= 0 && !unchanged) {
+    DrawOverlayShape(unpacked, shown.overlayRow, shape);
+    drawnShape = shape;
     const Span band = OverlayRows(shown.overlayRow);
     if (band.first < band.end)
       touched = touched.first < touched.end
@@ -272,7 +283,9 @@ OledControl::Span OledControl::FillImage(bool onlyChangedRows, Span rows, Span& 
   return filled;
 }
 
-void OledControl::DrawMeterOverlay(int32_t row) {
+void OledControl::DrawMeterOverlay(int32_t row) { DrawOverlayShape(unpacked, row, StepMeterOverlay()); }
+
+OverlayShape OledControl::StepMeterOverlay() {
   processingAtOverlay = engine->ProcessingState(); // read before the taps
   float bands[SpectrumBands] = {};
   const bool fresh = tap && IsTapFresh(*tap, SteadyNanoseconds());
@@ -285,11 +298,12 @@ void OledControl::DrawMeterOverlay(int32_t row) {
   bool anyFresh = false;
   const float level = engine->PeakTapLevel(anyFresh, false);
   const int count = MeterCount(MeterValue(level, engine->SensitivityMirror()));
-  DrawOverlayPixels(unpacked, row, bands, peaks, count);
+  const OverlayShape shape = StepOverlay(bands, peaks, count);
   // With no block to come, a stale tap stays stale and the highest fresh level stays 0, so the
   // bands stay 0, the peaks at 0 and the meter empty: every later draw gives these pixels.
   overlayAtRest = ProcessingInstances(processingAtOverlay) == 0 && !fresh && level == 0.0f &&
                   std::all_of(std::begin(peaks), std::end(peaks), [](float p) { return p == 0.0f; });
+  return shape;
 }
 
 } // namespace zib

@@ -10,6 +10,7 @@
 #include "engine/editor_engine.h"
 #include "framework/igraphics/icontrol.h"
 #include "framework/igraphics/igraphics.h"
+#include "plugin/meter_overlay.h"
 #include "plugin/spectrum.h"
 
 namespace zib {
@@ -65,6 +66,9 @@ private:
   // Draw's steps up to the image from `shown`: unpack, overlay, refill the rows that changed
   // (adding them to pendingRows).
   void Refresh();
+  // All of DrawMeterOverlay but the drawing: reads the taps and the level, lets the peaks fall or
+  // rise, and returns the shape to draw.
+  OverlayShape StepMeterOverlay();
   // Draw's steps from the image to the screen: the context's image, then the fill.
   void Paint(iplug::igraphics::IGraphics& g);
   // Fills `image` from `unpacked` for the display rows in `rows`: every one, or only those that
@@ -95,7 +99,8 @@ private:
   uint8_t filledBrightness = 0;
   bool imageFilled = false;
   uint8_t unpackedFrom[2048] = {}; // the frame `unpacked` was unpacked from (before the overlay)
-  int32_t unpackedOverlayRow = -1; // the overlay row drawn into `unpacked` last
+  int32_t unpackedOverlayRow = -1; // the overlay row drawn into `unpacked` last,
+  OverlayShape drawnShape;         // and the shape drawn there
   bool unpackedValid = false;
   bool prepared = false; // PrepareDraw ran in this repaint: Draw only paints
   Span pendingRows;      // rows of `image` the context's image does not have yet,
