@@ -199,9 +199,10 @@ int main(int argc, char** argv) {
     std::vector<double> paired(m.ms.size());
     for (size_t r = 0; r < paired.size(); ++r)
       paired[r] = m.ms[r] / modules[2].ms[r];
-    std::printf("  %-13s median %7.3f ms  [%7.3f, %7.3f]  libraries mapped %3d  ratio %.2fx  (per round %.2fx)\n",
-                m.name, Quantile(m.ms, 0.5), Quantile(m.ms, 0.25), Quantile(m.ms, 0.75), m.libraries,
-                Quantile(m.ms, 0.5) / anchor, Quantile(paired, 0.5));
+    std::printf(
+        "  %-13s median %7.3f ms  [%7.3f, %7.3f]  libraries mapped %3d  ratio %.2fx  (per round %.2fx)\n",
+        m.name, Quantile(m.ms, 0.5), Quantile(m.ms, 0.25), Quantile(m.ms, 0.75), m.libraries,
+        Quantile(m.ms, 0.5) / anchor, Quantile(paired, 0.5));
     std::printf("  %-13s", "");
     for (int i = 0; i < PhaseCount; ++i)
       std::printf(" %s %.3f", PhaseNames[i], Quantile(m.phases[i], 0.5));

@@ -129,7 +129,9 @@ TEST_F(FrameDrawing, BitmapsDrawAndClearExactlyAsThePixelByPixelRule) {
     bitmap.assign(static_cast<size_t>(stride * (h > 0 ? h : 0)) + 1, 0);
     const unsigned density = next() % 4; // empty, sparse, dense and full bytes
     for (uint8_t& b : bitmap)
-      b = density == 0 ? 0 : density == 3 ? 0xff : static_cast<uint8_t>(next() & (density == 1 ? next() : 0xff));
+      b = density == 0   ? 0
+          : density == 3 ? 0xff
+                         : static_cast<uint8_t>(next() & (density == 1 ? next() : 0xff));
     const bool on = next() % 3 != 0;
     if (on)
       draw_bitmap(bitmap.data(), w, h, x, y);
@@ -137,7 +139,8 @@ TEST_F(FrameDrawing, BitmapsDrawAndClearExactlyAsThePixelByPixelRule) {
       clear_bitmap(bitmap.data(), w, h, x, y);
     LiteralPutBitmap(expected, bitmap.data(), w, h, x, y, on);
     ASSERT_EQ(std::memcmp(WorkFrame, expected, sizeof expected), 0)
-        << "round " << round << ": " << w << "x" << h << " at " << x << "," << y << (on ? " drawn" : " cleared");
+        << "round " << round << ": " << w << "x" << h << " at " << x << "," << y
+        << (on ? " drawn" : " cleared");
   }
 }
 
