@@ -3,7 +3,8 @@
 // process as a host loads them. An X error they cause must reach neither Xlib's default handler
 // (which ends the process) nor the host's own, the host's handler is the one in place after
 // every call, and a refused attach leaves nothing behind: no window, no timer or descriptor
-// with the host, no connection. And a host window wider than the pedal, filled by the editor.
+// with the host, no connection. And a host window wider than the pedal, filled by the editor,
+// and one of the pedal's size, in which Space opens the still MENU.
 #include <dirent.h>
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "still_menu.h"
 #include "tests/support/clap_test_host.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/vst3_instance.h"
@@ -282,6 +284,42 @@ TEST_F(EditorParentTest, AHostWindowWiderThanThePedalIsFilled) {
     EXPECT_TRUE(filled);
     host->Detach();
     parent.DestroyWindow(wide);
+  }
+}
+
+// In a host window of the pedal's size, Space held opens the MENU, which holds still: the
+// picture that the Windows build's editor shows there too (compared by
+// editor_pixels_against_linux.sh when it asks for the pixels).
+TEST_F(EditorParentTest, SpaceOpensTheStillMenuInAWindowOfThePedalsSize) {
+  constexpr int Width = 296, Height = 711;
+  for (int format = 0; format < 2; ++format) {
+    auto host = MakeHost(format);
+    SCOPED_TRACE(host->Name());
+    ASSERT_TRUE(host->Ready());
+    const unsigned long window = parent.MakeWindow(Width, Height);
+    ASSERT_EQ(host->Attach(window), Outcome::Attached);
+    const auto children = parent.Children(window);
+    ASSERT_EQ(children.size(), 1u);
+    // The pedal painted first, as a host shows it before anyone presses a key: the press then
+    // repaints the buttons alone, as in the Windows build's case. (A button repainted alone
+    // can differ by one level in a few antialiased pixels of its ring from one painted with
+    // the whole window.)
+    bool shown = false;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!shown && std::chrono::steady_clock::now() < until) {
+      host->Pump(std::chrono::milliseconds(30));
+      shown = parent.Colours(window, {0, 330, Width, 380}).size() >= 8;
+    }
+    ASSERT_TRUE(shown) << "the editor never showed the pedal";
+    std::vector<uint32_t> menu;
+    EXPECT_TRUE(OpenTheStillMenu({[&](std::chrono::milliseconds d) { host->Pump(d); },
+                                  [&](bool down) { parent.SendKey(children[0], XK_space, down); },
+                                  [&] { return parent.Pixels(window, Width, Height); }},
+                                 menu))
+        << "the MENU did not open and hold still";
+    EXPECT_TRUE(WritePixelsWhenAsked(host->Name(), Width, Height, menu));
+    host->Detach();
+    parent.DestroyWindow(window);
   }
 }
 

@@ -1,8 +1,8 @@
 // Each module's editor as a Windows host shows it: a child of the host's window (the CLAP gui
 // with the win32 API, the VST3 view of type HWND) painted with the pedal, a key sent to it
-// reaching the game (the display changes), and nothing left behind when it is taken away. The
-// modules are loaded into this process as a host loads them; run under Wine on a private X
-// server (run_with_display_under_wine.sh).
+// reaching the engine, the still MENU that Space opens, and nothing left behind when it is
+// taken away. The modules are loaded into this process as a host loads them; run under Wine on
+// a private X server (run_with_display_under_wine.sh).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "framework/vst3/vst3_plug_view.h"
+#include "still_menu.h"
 #include "tests/support/clap_test_host.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/vst3_instance.h"
@@ -153,6 +154,22 @@ void ExpectTheEditorWorksIn(const EditorCase& editor) {
   SendMessageW(child, WM_KEYUP, 'M', static_cast<LPARAM>(1u | (1u << 30) | (1u << 31)));
   Pump(std::chrono::milliseconds(300));
   EXPECT_EQ(AreaPixels(child, MenuButtonArea), before) << "the Menu button did not come back";
+
+  // Space held opens the MENU, which holds still: the picture that the Linux build's editor
+  // shows there too (compared by editor_pixels_against_linux.sh when it asks for the pixels).
+  std::vector<uint32_t> menu;
+  EXPECT_TRUE(OpenTheStillMenu({[](std::chrono::milliseconds d) { Pump(d); },
+                                [&](bool down) {
+                                  SendMessageW(child, down ? WM_KEYDOWN : WM_KEYUP, VK_SPACE,
+                                               down ? 1 : static_cast<LPARAM>(1u | (1u << 30) | (1u << 31)));
+                                },
+                                [&] {
+                                  int w = 0, h = 0;
+                                  return Pixels(child, w, h);
+                                }},
+                               menu))
+      << "the MENU did not open and hold still";
+  EXPECT_TRUE(WritePixelsWhenAsked(editor.name, PedalWidth, PedalHeight, menu));
 
   editor.detach();
   Pump(std::chrono::milliseconds(50));

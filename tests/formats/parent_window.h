@@ -2,6 +2,7 @@
 // A host's window under a private Xvfb server: the parent an editor embeds in, and the pixels
 // of whatever window the editor made inside it, read back from the server.
 
+#include <cstdint>
 #include <cstdlib>
 #include <set>
 #include <vector>
@@ -11,6 +12,7 @@
 // Last: Xlib defines macros such as None and Bool.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 
 namespace zib::test {
 
@@ -62,13 +64,14 @@ public:
     return CountBelow(DefaultRootWindow(display)) + 1;
   }
 
-  // The windows the editor made inside ours.
-  std::vector<Window> Children() {
+  // The windows the editor made inside ours (or inside another window of the host's).
+  std::vector<Window> Children() { return Children(window); }
+  std::vector<Window> Children(Window w) {
     XSync(display, False);
     Window root = 0, parent = 0, *children = nullptr;
     unsigned int count = 0;
     std::vector<Window> result;
-    if (XQueryTree(display, window, &root, &parent, &children, &count)) {
+    if (XQueryTree(display, w, &root, &parent, &children, &count)) {
       result.assign(children, children + count);
       XFree(children);
     }
@@ -91,6 +94,37 @@ public:
         colours.insert(XGetPixel(image, x, y) & 0xffffff);
     XDestroyImage(image);
     return colours;
+  }
+
+  // Every pixel of the top-left width x height of window w as the server shows it, 0x00RRGGBB,
+  // row by row; empty when it cannot be read.
+  std::vector<uint32_t> Pixels(Window w, int width, int height) {
+    std::vector<uint32_t> pixels;
+    XSync(display, False);
+    XImage* image = XGetImage(display, w, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                              AllPlanes, ZPixmap);
+    if (!image)
+      return pixels;
+    pixels.reserve(static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        pixels.push_back(static_cast<uint32_t>(XGetPixel(image, x, y) & 0xffffff));
+    XDestroyImage(image);
+    return pixels;
+  }
+
+  // A key pressed or let go, sent to window w as the server would deliver it there.
+  void SendKey(Window w, unsigned long keysym, bool press) {
+    XEvent e{};
+    e.xkey.type = press ? KeyPress : KeyRelease;
+    e.xkey.display = display;
+    e.xkey.window = w;
+    e.xkey.root = DefaultRootWindow(display);
+    e.xkey.time = CurrentTime;
+    e.xkey.same_screen = True;
+    e.xkey.keycode = XKeysymToKeycode(display, keysym);
+    XSendEvent(display, w, True, press ? KeyPressMask : KeyReleaseMask, &e);
+    XSync(display, False);
   }
 
   bool Size(Window w, int& width, int& height) {

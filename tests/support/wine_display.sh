@@ -37,7 +37,9 @@ trap end_wine_session EXIT
 start_xvfb() {
   local name="$1" fd
   exec {fd}<>"$work/$name.display"
-  Xvfb -displayfd "$fd" -screen 0 1280x1024x24 -nolisten tcp >"$work/$name-xvfb.log" 2>&1 &
+  # No auto-repeat (-r): a key held down is one press, which reaches the window it was pressed
+  # in and no message box that opens meanwhile.
+  Xvfb -displayfd "$fd" -screen 0 1280x1024x24 -nolisten tcp -r >"$work/$name-xvfb.log" 2>&1 &
   xvfb_pids+=("$!")
   for _ in $(seq 100); do [ -s "$work/$name.display" ] && break; sleep 0.1; done
   [ -s "$work/$name.display" ] || return 1

@@ -96,16 +96,17 @@ save_screenshot() {
 # The display's rectangle in the 296 x 711 window, a little inside its frame.
 display=(45 86 250 291)
 
-# Opens the MENU in the program of WINDOW (on the X server of DISPLAY) and leaves the keyboard
-# there: Space holds A and B together, which opens the MENU after ten frames of the pet screen
-# and does nothing during the intro or on the MENU itself, so a hold longer than the intro
-# ends on the MENU however far the intro had got. The pointer goes off the window: no tooltip,
-# hand cursor or lit corner handle in the shots.
+# Opens the MENU in the program of WINDOW (on the X server of DISPLAY) and keeps it there: Space
+# holds A and B together, which opens the MENU after ten frames of the pet screen and does
+# nothing during the intro or on the MENU itself, so a hold longer than the intro ends on the
+# MENU however far the intro had got. The key stays down until the program ends, and the shots
+# are taken with it down (A and B drawn pressed): letting go releases A and then B, and a frame
+# that falls between the two sees B alone held, which acts on the MENU's selected row. The
+# pointer goes off the window: no tooltip, hand cursor or lit corner handle in the shots.
 hold_space() {
   xdotool mousemove 0 0
   xdotool windowfocus --sync "$1" keydown space
 }
-release_space() { xdotool windowfocus --sync "$1" keyup space; }
 
 # Copies the program's own shot of the MENU to FILE, once two shots in a row are alike in every
 # pixel: the MENU holds still.
@@ -176,8 +177,6 @@ same-pixels)
   DISPLAY="$linux_display" hold_space "$linux_window"
   # The intro takes about 6 s, the ten frames 2.3 s.
   sleep 15
-  release_space "$window"
-  DISPLAY="$linux_display" release_space "$linux_window"
   still_shot "$window" "$work/windows-menu.png"
   DISPLAY="$linux_display" shots_folder="$linux_home/run" still_shot "$linux_window" "$work/linux-menu.png"
   [ "$("${check[@]}" size "$work/windows-menu.png")" = "296 711" ] || fail "the Windows shot is not 296 x 711"

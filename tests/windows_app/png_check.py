@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Reads the PNG files the Windows program writes (8-bit RGB or RGBA, not interlaced) and answers
-the questions of app_under_wine.sh. Standard library only.
+"""Reads the PNG files the Windows program writes (8-bit RGB or RGBA, not interlaced), and the
+binary PPM files of the editor suites, and answers the questions of app_under_wine.sh and
+editor_pixels_against_linux.sh. Standard library only.
 
   png_check.py size FILE                      prints "WIDTH HEIGHT"
   png_check.py same FILE_A FILE_B L T R B     every pixel outside the rectangle equal; the
@@ -22,9 +23,30 @@ import zlib
 UNLIT = (4, 6, 9)
 
 
+def read_ppm(path, data):
+    # Binary PPM as the editor suites write it: "P6", width, height, 255, then RGB bytes.
+    fields, at = [], 2
+    while len(fields) < 3:
+        while data[at:at + 1].isspace():
+            at += 1
+        end = at
+        while not data[end:end + 1].isspace():
+            end += 1
+        fields.append(int(data[at:end]))
+        at = end
+    width, height, depth = fields
+    pixels = data[at + 1:]
+    if depth != 255 or len(pixels) != width * height * 3:
+        raise ValueError(path + ": not a whole 8-bit PPM picture")
+    rows = [pixels[y * width * 3:(y + 1) * width * 3] for y in range(height)]
+    return width, height, [[tuple(r[x * 3:x * 3 + 3]) for x in range(width)] for r in rows]
+
+
 def read_png(path):
     with open(path, "rb") as f:
         data = f.read()
+    if data[:2] == b"P6":
+        return read_ppm(path, data)
     if data[:8] != b"\x89PNG\r\n\x1a\n":
         raise ValueError(path + ": not a PNG file")
     pos, width, height, channels, idat = 8, 0, 0, 0, b""
