@@ -40,26 +40,63 @@ def openssl(*args):
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
+def der_item(data, at):
+    """The DER item at `at`: its tag, its contents and where the next item begins."""
+    tag, length, at = data[at], data[at + 1], at + 2
+    if length & 0x80:
+        count = length & 0x7F
+        length, at = int.from_bytes(data[at:at + count], "big"), at + count
+    return tag, data[at:at + length], at + length
+
+
+def signature_is_full_length(pem):
+    """Whether both numbers of the certificate's ECDSA signature take all 32 bytes.
+
+    Wine's certificate-chain check refuses a P-256 signature whose r or s is shorter (about one
+    signature in 128), and every request to such a server then fails under Wine before any byte
+    of HTTP; Windows and OpenSSL accept it. So the server keeps no such certificate."""
+    der = subprocess.run(["openssl", "x509", "-in", os.path.join(WORK, pem), "-outform", "DER"],
+                         check=True, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout
+    _, certificate, _ = der_item(der, 0)
+    _, _, at = der_item(certificate, 0)  # the signed part
+    _, _, at = der_item(certificate, at)  # the signature algorithm
+    _, bits, _ = der_item(certificate, at)
+    _, numbers, _ = der_item(bits[1:], 0)
+    _, r, at = der_item(numbers, 0)
+    _, s, _ = der_item(numbers, at)
+    # A DER integer drops leading zero bytes and adds one before a high bit.
+    return len(r.lstrip(b"\0")) == 32 and len(s.lstrip(b"\0")) == 32
+
+
+def until_full_length(pem, make):
+    make()
+    while not signature_is_full_length(pem):
+        make()
+
+
 def make_certificates():
     ec = ["-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"]
-    openssl("req", "-x509", *ec, "-keyout", "ca.key", "-out", "ca.pem", "-days", "2",
-            "-subj", "/CN=Zib test CA",
-            "-addext", "basicConstraints=critical,CA:TRUE",
-            "-addext", "keyUsage=critical,keyCertSign,cRLSign")
+    until_full_length("ca.pem", lambda: openssl(
+        "req", "-x509", *ec, "-keyout", "ca.key", "-out", "ca.pem", "-days", "2",
+        "-subj", "/CN=Zib test CA",
+        "-addext", "basicConstraints=critical,CA:TRUE",
+        "-addext", "keyUsage=critical,keyCertSign,cRLSign"))
     # A second CA that signed nothing here: a client trusting it alone must refuse the server.
-    openssl("req", "-x509", *ec, "-keyout", "foreign_ca.key", "-out", "foreign_ca.pem", "-days", "2",
-            "-subj", "/CN=Zib foreign test CA",
-            "-addext", "basicConstraints=critical,CA:TRUE",
-            "-addext", "keyUsage=critical,keyCertSign,cRLSign")
+    until_full_length("foreign_ca.pem", lambda: openssl(
+        "req", "-x509", *ec, "-keyout", "foreign_ca.key", "-out", "foreign_ca.pem", "-days", "2",
+        "-subj", "/CN=Zib foreign test CA",
+        "-addext", "basicConstraints=critical,CA:TRUE",
+        "-addext", "keyUsage=critical,keyCertSign,cRLSign"))
     for name, san in (("local", "IP:127.0.0.1,DNS:localhost"), ("other", "DNS:other.example")):
         with open(os.path.join(WORK, name + ".ext"), "w") as ext:
             ext.write("subjectAltName=%s\nbasicConstraints=CA:FALSE\n"
                       "extendedKeyUsage=serverAuth\n" % san)
         openssl("req", *ec, "-keyout", name + ".key", "-out", name + ".csr",
                 "-subj", "/CN=" + san.split(",")[0].split(":", 1)[1])
-        openssl("x509", "-req", "-in", name + ".csr", "-CA", "ca.pem", "-CAkey", "ca.key",
-                "-CAcreateserial", "-out", name + ".pem", "-days", "2",
-                "-extfile", name + ".ext")
+        until_full_length(name + ".pem", lambda name=name: openssl(
+            "x509", "-req", "-in", name + ".csr", "-CA", "ca.pem", "-CAkey", "ca.key",
+            "-CAcreateserial", "-out", name + ".pem", "-days", "2",
+            "-extfile", name + ".ext"))
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
