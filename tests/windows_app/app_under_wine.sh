@@ -231,7 +231,7 @@ audio)
   # signal the level overlay's meter fills and the bars of the two tones rise; without it the
   # meter and the bars stay down, and the output is silence too.
   export JACK_DEFAULT_SERVER="zibwine$$" JACK_NO_AUDIO_RESERVATION=1
-  jackd --no-realtime --timeout 20000 -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 \
+  jackd --no-realtime --sync --timeout 20000 -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 \
     </dev/null >"$work/jackd.log" 2>&1 &
   # jackd leaves JACK's shared registry on SIGINT only.
   on_exit stop_process "$!" INT
@@ -283,15 +283,18 @@ print("%.3f %d" % (max((abs(v) for v in a), default=0.0), all(b == 0 for b in da
     expect_exit "$pid" 0
     echo "$run: meter $count, bars $heights, output peak $peak"
     if [ "$run" = signal ]; then
-      # The sines' mean peaks near 0.2: the meter near its top, the bars of 240 Hz (band 2)
-      # and 720 Hz (band 4) the tallest, nothing above 2.5 kHz (bands 7 to 9).
+      # The sines' mean peaks near 0.2: the meter near its top; the bars of 240 Hz (band 2)
+      # and 720 Hz (band 4) the tallest, every band above 1 kHz (5 to 9) lower than both (a
+      # block lost under load may light a row or two of the upper bands).
       [ "$count" -ge 60 ] || fail "the meter shows $count with the signal"
       read -ra bar <<<"$heights"
       [ "${bar[2]}" -ge 3 ] && [ "${bar[4]}" -ge 3 ] || fail "the tones' bars are low: $heights"
-      for j in 0 1 3 5 6; do
+      for j in 0 1 3 5 6 7 8 9; do
         [ "${bar[$j]}" -le "${bar[2]}" ] && [ "${bar[$j]}" -le "${bar[4]}" ] || fail "band $j above the tones: $heights"
       done
-      [ "${bar[7]}${bar[8]}${bar[9]}" = 000 ] || fail "bars above the tones' bands: $heights"
+      for j in 5 6 7 8 9; do
+        [ "${bar[$j]}" -lt "${bar[2]}" ] && [ "${bar[$j]}" -lt "${bar[4]}" ] || fail "band $j as high as the tones: $heights"
+      done
       awk -v p="$peak" 'BEGIN { exit !(p > 0.1 && p < 0.5) }' || fail "the output's peak is $peak, not the signal's"
     else
       [ "$count $heights" = "-1 0 0 0 0 0 0 0 0 0 0" ] || fail "the overlay moved without a signal: $count $heights"
