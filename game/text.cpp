@@ -1,4 +1,5 @@
 // Text drawing: glyph cells, titles, list rows and the blinking prompts. Thread: game only.
+#include <cstdint>
 #include <cstring>
 
 #include "game/frame.h"
@@ -11,16 +12,35 @@ int32_t BlinkCounter = 0;
 namespace {
 
 // Cells are opaque: the clear bits of a glyph darken the frame (the reverse in inverse mode).
+// The whole cell lies in the frame (draw_text sees to it) and every pixel of it is written, so
+// a column of the cell is written a band byte at a time: its own rows replaced, the rest kept.
 void draw_glyph_cell(const FontRecord& font, unsigned char ch, int mode) {
   const uint16_t* rows = font.rows + (ch - 32) * font.height;
-  for (int r = 0; r < font.height; ++r)
-    for (int c = 0; c < font.width; ++c) {
+  if (font.height > 56) { // taller than a column word holds with its shift: pixel by pixel
+    for (int r = 0; r < font.height; ++r)
+      for (int c = 0; c < font.width; ++c) {
+        const bool bit = (rows[r] & (0x8000u >> c)) != 0;
+        if (bit == (mode != 0))
+          set_pixel(TextCursor.x + c, TextCursor.y + r);
+        else
+          clear_pixel(TextCursor.x + c, TextCursor.y + r);
+      }
+    return;
+  }
+  const int shift = TextCursor.y % 8;
+  const uint64_t cell = ((uint64_t{1} << font.height) - 1) << shift;
+  for (int c = 0; c < font.width; ++c) {
+    uint64_t lit = 0;
+    for (int r = 0; r < font.height; ++r) {
       const bool bit = (rows[r] & (0x8000u >> c)) != 0;
       if (bit == (mode != 0))
-        set_pixel(TextCursor.x + c, TextCursor.y + r);
-      else
-        clear_pixel(TextCursor.x + c, TextCursor.y + r);
+        lit |= uint64_t{1} << r;
     }
+    lit <<= shift;
+    uint8_t* byte = WorkFrame + TextCursor.x + c + (TextCursor.y / 8) * FrameSize;
+    for (uint64_t rowsLeft = cell; rowsLeft != 0; rowsLeft >>= 8, lit >>= 8, byte += FrameSize)
+      *byte = static_cast<uint8_t>((*byte & ~rowsLeft) | lit);
+  }
 }
 
 constexpr int ListTop = 24;

@@ -144,6 +144,62 @@ TEST_F(FrameDrawing, BitmapsDrawAndClearExactlyAsThePixelByPixelRule) {
   }
 }
 
+// The text rule written out pixel by pixel: glyph after glyph while it is printable and fits
+// whole, every pixel of its cell set or cleared.
+char LiteralDrawText(uint8_t* frame, const char* text, const FontRecord& font, int mode, int& x, int y) {
+  for (; *text; ++text) {
+    const unsigned char ch = static_cast<unsigned char>(*text);
+    if (ch < 32 || ch > 126 || x + font.width > 128 || y + font.height > 128)
+      return *text;
+    for (int r = 0; r < font.height; ++r)
+      for (int c = 0; c < font.width; ++c) {
+        const bool on = ((font.rows[(ch - 32) * font.height + r] & (0x8000u >> c)) != 0) == (mode != 0);
+        uint8_t& byte = frame[x + c + ((y + r) / 8) * 128];
+        const uint8_t bit = static_cast<uint8_t>(1u << ((y + r) % 8));
+        byte = on ? static_cast<uint8_t>(byte | bit) : static_cast<uint8_t>(byte & ~bit);
+      }
+    x += font.width;
+  }
+  return 0;
+}
+
+TEST_F(FrameDrawing, TextDrawsExactlyAsThePixelByPixelRule) {
+  uint32_t state = 777u;
+  auto next = [&state] { return state = state * 1664525u + 1013904223u, state >> 8; };
+  // Beside the two fonts, made-up ones: the widest glyph word, the tallest cell written a column
+  // word at a time, and one taller than that.
+  std::vector<uint16_t> rows(95 * 64);
+  for (uint16_t& r : rows)
+    r = static_cast<uint16_t>(next());
+  const FontRecord fonts[] = {
+      Font7x10, Font6x8, {16, 20, rows.data()}, {5, 56, rows.data()}, {3, 57, rows.data()}};
+  uint8_t expected[sizeof WorkFrame];
+  for (int round = 0; round < 3000; ++round) {
+    if (round % 40 == 0) {
+      for (uint8_t& b : WorkFrame)
+        b = static_cast<uint8_t>(next());
+      std::memcpy(expected, WorkFrame, sizeof expected);
+    }
+    const FontRecord& font = fonts[next() % 5];
+    char text[12] = {};
+    const int length = static_cast<int>(next() % 11);
+    for (int i = 0; i < length; ++i)
+      text[i] =
+          static_cast<char>(next() % 16 == 0 ? next() % 256 : 32 + next() % 95); // now and then unprintable
+    const int mode = static_cast<int>(next() % 2);
+    const int x = static_cast<int>(next() % 140), y = static_cast<int>(next() % 140);
+    TextCursor = {static_cast<uint16_t>(x), static_cast<uint16_t>(y)};
+    int literalX = x;
+    const char stopped = LiteralDrawText(expected, text, font, mode, literalX, y);
+    ASSERT_EQ(draw_text(text, font, mode), stopped) << "round " << round;
+    ASSERT_EQ(TextCursor.x, literalX) << "round " << round;
+    ASSERT_EQ(TextCursor.y, y) << "round " << round;
+    ASSERT_EQ(std::memcmp(WorkFrame, expected, sizeof expected), 0)
+        << "round " << round << ": font " << int(font.width) << "x" << int(font.height) << " at " << x << ","
+        << y << " mode " << mode;
+  }
+}
+
 TEST_F(FrameDrawing, TextStopsAtTheFirstGlyphThatDoesNotFit) {
   TextCursor = {60, 0};
   EXPECT_EQ(draw_text("ABCDEFGHIJK", Font7x10, 1), 'J');
