@@ -9,8 +9,8 @@
 #                          and with their output detached (or they hold the test's pipe open)
 #   on_exit COMMAND...     run at exit, last registered first, after the Wine server has ended
 #   stop_process PID [SIG] ends one process the script started and waits for it
-# $wine and $server are Wine's program loader and server.
-wine=/usr/lib/wine/wine64
+# $wine and $server are Wine's program loader (tools/windows/wine64.sh) and server.
+wine="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../tools/windows" && pwd)/wine64.sh"
 server=/usr/lib/wine/wineserver
 work="$(mktemp -d "${TMPDIR:-/tmp}/zib-wine-$1.XXXXXX")"
 export HOME="$work/home" WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="

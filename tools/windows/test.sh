@@ -17,8 +17,4 @@ wine=(tools/windows/wine-run.sh "$PWD/$dir/wine-prefix")
 trap '"${wine[@]}" --stop' EXIT
 "${wine[@]}" --start
 cmake --build "$dir" -j "$(nproc)"
-# Under parallel load Wine now and then fails a loopback connection before any byte reaches the
-# test's server; a case that fails is run again, up to three times in all, so only a failure
-# that repeats fails the run.
-ctest --test-dir "$dir" --output-on-failure -j "$(( $(nproc) < 8 ? $(nproc) : 8 ))" --timeout 600 \
-  --repeat until-pass:3 "$@"
+ctest --test-dir "$dir" --output-on-failure -j "$(( $(nproc) < 8 ? $(nproc) : 8 ))" --timeout 600 "$@"

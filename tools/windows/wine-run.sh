@@ -11,7 +11,7 @@ shift
 export WINEPREFIX="$prefix" WINEDEBUG=-all
 # No Mono or Gecko installer prompts in a fresh prefix.
 export WINEDLLOVERRIDES="mscoree,mshtml="
-wine=/usr/lib/wine/wine64
+wine="$(dirname "$0")/wine64.sh"
 server=/usr/lib/wine/wineserver
 
 start() {
