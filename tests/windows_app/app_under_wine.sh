@@ -3,7 +3,8 @@
 # Xvfb, its own Wine prefix (its server started with DISPLAY set, so its desktop has a display)
 # and its own HOME.
 #   app_under_wine.sh CASE ZIB_APP_EXE SOURCE_DIR [LINUX_ZIB_APP]
-# Cases: screenshot, same-pixels, keys, second-start, audio, preferences, help, fatal, resources.
+# Cases: screenshot, same-pixels, keys, second-start, audio, preferences, devices, help, fatal,
+# resources.
 # LINUX_ZIB_APP, when given, is the Linux build's zib-app: the screenshot case then compares the
 # pedal around the display with its shot, and same-pixels (which needs it) the whole window, on
 # its own X server, in a display state both programs hold still.
@@ -124,6 +125,32 @@ write_save() {
   printf '# Zib virtual pet - Brimvale\r\nfirst_boot=39321\r\n' >"$1/Brimvale/Zib/zib-save.txt"
 }
 
+# A JACK server of the case's own on the dummy driver (its system:capture ports are silent),
+# for ALSA's JACK device.
+start_jack() {
+  export JACK_DEFAULT_SERVER="zibwine$$" JACK_NO_AUDIO_RESERVATION=1
+  jackd --no-realtime --sync --timeout 20000 -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 \
+    </dev/null >"$work/jackd.log" 2>&1 &
+  # jackd leaves JACK's shared registry on SIGINT only; in its --sync mode it may wait on a
+  # client that was killed, so it is killed itself after a while.
+  on_exit stop_jack "$!"
+  jack_wait -w -t 30 >/dev/null 2>&1 || fail "the JACK server did not start"
+}
+
+stop_jack() {
+  kill -s INT "$1" 2>/dev/null || true
+  for _ in $(seq 50); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
+  stop_process "$1" KILL
+}
+
+# File > Quit in WINDOW; the program of PID ends with exit status 0.
+quit_app() {
+  xdotool windowfocus --sync "$1" key alt+f
+  sleep 0.5
+  xdotool key q
+  expect_exit "$2" 0
+}
+
 case "$case_name" in
 screenshot)
   start_app app --screenshot "$work/shot.png"
@@ -230,12 +257,7 @@ audio)
   # input connected to the sines, then to the dummy driver's silent capture ports. With the
   # signal the level overlay's meter fills and the bars of the two tones rise; without it the
   # meter and the bars stay down, and the output is silence too.
-  export JACK_DEFAULT_SERVER="zibwine$$" JACK_NO_AUDIO_RESERVATION=1
-  jackd --no-realtime --sync --timeout 20000 -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 \
-    </dev/null >"$work/jackd.log" 2>&1 &
-  # jackd leaves JACK's shared registry on SIGINT only.
-  on_exit stop_process "$!" INT
-  jack_wait -w -t 30 >/dev/null 2>&1 || fail "the JACK server did not start"
+  start_jack
   jack_simple_client zibsignal </dev/null >"$work/signal.log" 2>&1 &
   on_exit stop_process "$!"
   for _ in $(seq 100); do jack_lsp 2>/dev/null | grep -qx zibsignal:output2 && break; sleep 0.1; done
@@ -277,10 +299,7 @@ print("%.3f %d" % (max((abs(v) for v in a), default=0.0), all(b == 0 for b in da
     kill -0 "$pid" || fail "the program ended"
     if grep -q "running without audio" "$work/$run.log"; then fail "no audio stream: $(cat "$work/$run.log")"; fi
     # File > Quit: the stream closes and its JACK clients leave the server as they should.
-    xdotool windowfocus --sync "$window" key alt+f
-    sleep 0.5
-    xdotool key q
-    expect_exit "$pid" 0
+    quit_app "$window" "$pid"
     echo "$run: meter $count, bars $heights, output peak $peak"
     if [ "$run" = signal ]; then
       # The sines' mean peaks near 0.2: the meter near its top; the bars of 240 Hz (band 2)
@@ -323,6 +342,127 @@ preferences)
   done
   kill -0 "$pid" || fail "the program ended"
   kill "$pid" 2>/dev/null || true
+  ;;
+devices)
+  # Two ALSA devices, each a pair: playback to a null device whose output ALSA's file plugin
+  # writes to a file of its own, capture from ALSA's JACK device under a JACK client name of its
+  # own. "default" is the first; Wine's ALSA driver lists the second because its registry names
+  # it, so DirectSound offers both. Preferences: DirectSound and the second device for input and
+  # output, another sample rate and buffer size; OK saves them and the stream moves to the
+  # second device; a new start opens it again and the dialog shows the saved choice.
+  start_jack
+  # device NAME PCM: the pair NAME, as ALSA's PCM called PCM.
+  device() {
+    printf '%s\n' "pcm.$2 { type asym playback.pcm \"$1out\" capture.pcm \"$1in\" }" \
+      "pcm.$1out { type file slave.pcm \"null\" file \"$work/$1.raw\" format \"raw\" }" \
+      "pcm.$1in { type plug slave.pcm { type jack name \"zib$1\" capture_ports { 0 \"system:capture_1\" 1 \"system:capture_2\" } } }"
+  }
+  { device first '!default'; device second second; } >"$HOME/.asoundrc"
+  for direction in Output Input; do
+    "$wine" reg add 'HKCU\Software\Wine\Drivers\winealsa.drv' /v "ALSA${direction}Devices" /t REG_MULTI_SZ /d second /f \
+      </dev/null >/dev/null 2>&1 || fail "the second device could not be registered"
+  done
+  size() { stat -c %s "$work/$1.raw" 2>/dev/null || echo 0; }
+  # The stream runs on device $1 alone: its output file grows by a second of audio (48,000
+  # stereo frames of 32-bit floats) while the other's stays as it is, and only its JACK client
+  # is there (an open of the other one while the devices are probed comes and goes).
+  expect_stream_on() {
+    local other="$2" start other_size ports="" until=$((SECONDS + 30))
+    while [ "$SECONDS" -lt "$until" ]; do
+      ports="$(timeout 10 jack_lsp 2>/dev/null | sed -n 's/^zib\(first\|second\):.*/\1/p' | sort -u | tr '\n' ' ')"
+      [ "$ports" = "$1 " ] && break
+      sleep 0.2
+    done
+    [ "$ports" = "$1 " ] || fail "the JACK clients are [$ports], not $1's alone"
+    start="$(size "$1")"
+    other_size="$(size "$other")"
+    until=$((SECONDS + 30))
+    while [ "$SECONDS" -lt "$until" ]; do [ "$(size "$1")" -ge $((start + 384000)) ] && break; sleep 0.1; done
+    [ "$(size "$1")" -ge $((start + 384000)) ] || fail "no second of audio reached the $1 device"
+    [ "$(size "$other")" = "$other_size" ] || fail "the $other device still gets blocks"
+  }
+  # The dialog's drop-down lists: ID, selected item, then every item, tab-separated.
+  lists() { "$wine" "$ZIB_WINDOW_TEXTS" --lists Preferences </dev/null | tr -d '\r'; }
+  selected() { lists | awk -F'\t' -v id="$1" '$1 == id { print $2 }'; }
+  # Down or Up in the focused list (ID) until ITEM is selected, as a user picks it with the keys.
+  choose() {
+    local id="$1" item="$2" now want
+    read -r now want < <(lists | awk -F'\t' -v id="$id" -v item="$item" '$1 == id {
+      for (i = 3; i <= NF; i++) { if ($i == $2) now = i; if ($i == item) want = i }
+      print now, want }')
+    [ -n "$want" ] || fail "list $id has no \"$item\": $(lists)"
+    if [ "$want" -gt "$now" ]; then
+      xdotool key --delay 200 $(printf 'Down %.0s' $(seq $((want - now))))
+    elif [ "$want" -lt "$now" ]; then
+      xdotool key --delay 200 $(printf 'Up %.0s' $(seq $((now - want))))
+    fi
+    # The keys reach the dialog through the X server in their own time.
+    for _ in $(seq 20); do [ "$(selected "$id")" = "$item" ] && return 0; sleep 0.5; done
+    fail "list $id shows \"$(selected "$id")\", not \"$item\""
+  }
+  # The lists from the driver on: driver, input, output, sample rate, buffer size.
+  ids=(40101 40102 40103 40104 40105)
+  choice=(DirectSound "In: second" "Out: second" 44100 512)
+  # Every list shows its choice (WHEN says when).
+  expect_choice() {
+    local all i
+    all="$(lists)"
+    for i in "${!ids[@]}"; do
+      [ "$(awk -F'\t' -v id="${ids[i]}" '$1 == id { print $2 }' <<<"$all")" = "${choice[i]}" ] ||
+        fail "$1 list ${ids[i]} does not show \"${choice[i]}\": $all"
+    done
+  }
+  start_app app
+  pid=$!
+  window="$(find_window Zib)" || fail "no window titled Zib"
+  expect_stream_on first second
+  xdotool windowfocus --sync "$window" key ctrl+comma
+  dialog="$(find_window Preferences)" || fail "Ctrl+, opened no Preferences dialog"
+  all="$(lists)"
+  grep -qx $'40102\t(default)\t.*' <<<"$all" && grep -qx $'40103\t(default)\t.*' <<<"$all" ||
+    fail "the devices are not the defaults at first: $all"
+  xdotool windowfocus --sync "$dialog"
+  for i in "${!ids[@]}"; do
+    [ "$i" = 0 ] || xdotool key Tab
+    choose "${ids[i]}" "${choice[i]}"
+  done
+  # Choosing the driver fills the device lists anew: the choices made after it all still hold.
+  expect_choice "before OK"
+  # OK (Return), pressed again should the first press be lost under load.
+  for _ in 1 2 3; do
+    xdotool windowfocus --sync "$dialog" key Return 2>/dev/null || true
+    for _ in $(seq 50); do xdotool search --onlyvisible --name '^Preferences$' >/dev/null 2>&1 || break 2; sleep 0.1; done
+  done
+  xdotool search --onlyvisible --name '^Preferences$' >/dev/null 2>&1 && fail "OK did not close the dialog"
+  settings="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/Zib/settings.ini"
+  [ -f "$settings" ] || fail "OK wrote no settings.ini"
+  for line in audio_api=directsound "input_device=In: second" "output_device=Out: second" sample_rate=44100 \
+    buffer_frames=512 midi_input= midi_output=; do
+    grep -qx "$line" "$settings" || fail "settings.ini lacks $line: $(cat "$settings")"
+  done
+  expect_stream_on second first
+  kill -0 "$pid" || fail "the program ended"
+  if grep -q "running without audio" "$work/app.log"; then fail "no audio stream: $(cat "$work/app.log")"; fi
+  xdotool search --onlyvisible --name '^Audio$' >/dev/null 2>&1 && fail "the new devices did not open"
+  quit_app "$window" "$pid"
+  # The JACK server lets the ended program's client go before a new one takes its name.
+  until=$((SECONDS + 30))
+  while [ "$SECONDS" -lt "$until" ]; do
+    timeout 10 jack_lsp 2>/dev/null | grep -q '^zib' || break
+    sleep 0.2
+  done
+  # A new start reads the choice back: the stream opens on the second device, the dialog shows it.
+  start_app again
+  pid=$!
+  window="$(find_window Zib)" || fail "no window titled Zib after the new start"
+  expect_stream_on second first
+  if grep -q "running without audio" "$work/again.log"; then fail "no audio stream after the new start: $(cat "$work/again.log")"; fi
+  xdotool windowfocus --sync "$window" key ctrl+comma
+  dialog="$(find_window Preferences)" || fail "Ctrl+, opened no Preferences dialog after the new start"
+  expect_choice "after the new start"
+  xdotool windowfocus --sync "$dialog" key Escape
+  for _ in $(seq 100); do xdotool search --onlyvisible --name '^Preferences$' >/dev/null 2>&1 || break; sleep 0.1; done
+  quit_app "$window" "$pid"
   ;;
 help)
   # Help > About: a box titled "About" naming the product, its version and its maker. Help >
