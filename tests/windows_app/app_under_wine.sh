@@ -434,7 +434,9 @@ devices)
     for _ in $(seq 50); do xdotool search --onlyvisible --name '^Preferences$' >/dev/null 2>&1 || break 2; sleep 0.1; done
   done
   xdotool search --onlyvisible --name '^Preferences$' >/dev/null 2>&1 && fail "OK did not close the dialog"
+  # The dialog goes before the program saves what it chose.
   settings="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/Zib/settings.ini"
+  for _ in $(seq 100); do [ -f "$settings" ] && break; sleep 0.1; done
   [ -f "$settings" ] || fail "OK wrote no settings.ini"
   for line in audio_api=directsound "input_device=In: second" "output_device=Out: second" sample_rate=44100 \
     buffer_frames=512 midi_input= midi_output=; do
