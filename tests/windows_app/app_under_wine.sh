@@ -382,15 +382,24 @@ devices)
     [ "$(size "$other")" = "$other_size" ] || fail "the $other device still gets blocks"
   }
   # The dialog's drop-down lists: ID, selected item, then every item, tab-separated.
-  lists() { "$wine" "$ZIB_WINDOW_TEXTS" --lists Preferences </dev/null | tr -d '\r'; }
+  # A read that finds no dialog (a helper start that failed under load) is tried again.
+  lists() {
+    local out=""
+    for _ in 1 2 3 4 5; do
+      out="$("$wine" "$ZIB_WINDOW_TEXTS" --lists Preferences </dev/null 2>/dev/null | tr -d '\r')" || true
+      [ -n "$out" ] && break
+      sleep 0.5
+    done
+    echo "$out"
+  }
   selected() { lists | awk -F'\t' -v id="$1" '$1 == id { print $2 }'; }
   # Down or Up in the focused list (ID) until ITEM is selected, as a user picks it with the keys.
   choose() {
     local id="$1" item="$2" now want
     read -r now want < <(lists | awk -F'\t' -v id="$id" -v item="$item" '$1 == id {
       for (i = 3; i <= NF; i++) { if ($i == $2) now = i; if ($i == item) want = i }
-      print now, want }')
-    [ -n "$want" ] || fail "list $id has no \"$item\": $(lists)"
+      print now, want }') || true
+    [ -n "$want" ] && [ -n "$now" ] || fail "list $id has no \"$item\": $(lists)"
     if [ "$want" -gt "$now" ]; then
       xdotool key --delay 200 $(printf 'Down %.0s' $(seq $((want - now))))
     elif [ "$want" -lt "$now" ]; then
@@ -421,7 +430,7 @@ devices)
   all="$(lists)"
   grep -qx $'40102\t(default)\t.*' <<<"$all" && grep -qx $'40103\t(default)\t.*' <<<"$all" ||
     fail "the devices are not the defaults at first: $all"
-  xdotool windowfocus --sync "$dialog"
+  xdotool windowfocus --sync "$dialog" || fail "the Preferences dialog took no focus"
   for i in "${!ids[@]}"; do
     [ "$i" = 0 ] || xdotool key Tab
     choose "${ids[i]}" "${choice[i]}"
