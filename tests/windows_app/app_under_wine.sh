@@ -126,15 +126,21 @@ write_save() {
 }
 
 # A JACK server of the case's own on the dummy driver (its system:capture ports are silent),
-# for ALSA's JACK device.
+# for ALSA's JACK device. Servers of cases running side by side start one at a time: two that
+# start at once can race for JACK's shared registry. The lock is held until this server answers,
+# and jackd itself never holds it (it would keep it for its whole life).
 start_jack() {
   export JACK_DEFAULT_SERVER="zibwine$$" JACK_NO_AUDIO_RESERVATION=1
+  local lock
+  exec {lock}>>"/tmp/zib-jack-start-$(id -u).lock"
+  flock -w 120 "$lock" || fail "another case's JACK server held the start lock for two minutes"
   jackd --no-realtime --sync --timeout 20000 -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 \
-    </dev/null >"$work/jackd.log" 2>&1 &
+    </dev/null >"$work/jackd.log" 2>&1 {lock}>&- &
   # jackd leaves JACK's shared registry on SIGINT only; in its --sync mode it may wait on a
   # client that was killed, so it is killed itself after a while.
   on_exit stop_jack "$!"
   jack_wait -w -t 30 >/dev/null 2>&1 || fail "the JACK server did not start"
+  exec {lock}>&-
 }
 
 stop_jack() {
