@@ -35,6 +35,10 @@ public:
 private:
   friend struct ThreadEntry; // the Linux start routine, which calls body(context)
 
+  // The system's half of Start and Join, one per system; the checks around them are shared.
+  void Launch();
+  void Wait();
+
   Body body = nullptr;
   void* context = nullptr;
   bool started = false;

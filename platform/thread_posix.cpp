@@ -12,27 +12,14 @@ struct ThreadEntry {
   }
 };
 
-Thread::~Thread() {
-  if (started)
-    Join();
-}
-
-void Thread::Start(Body entry, void* with) {
-  if (started)
-    throw std::system_error(std::make_error_code(std::errc::invalid_argument), "thread already started");
-  body = entry;
-  context = with;
+void Thread::Launch() {
   if (const int error = pthread_create(&id, nullptr, &ThreadEntry::Start, this); error != 0)
     throw std::system_error(error, std::generic_category(), "pthread_create");
-  started = true;
 }
 
-void Thread::Join() {
-  if (!started)
-    throw std::system_error(std::make_error_code(std::errc::invalid_argument), "no thread to join");
+void Thread::Wait() {
   if (const int error = pthread_join(id, nullptr); error != 0)
     throw std::system_error(error, std::generic_category(), "pthread_join");
-  started = false;
 }
 
 } // namespace zib::platform
