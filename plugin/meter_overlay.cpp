@@ -29,11 +29,27 @@ double MeterValue(float level, int sensitivity) {
   return double(level) * LevelToMeter * SensitivityScale[std::clamp(sensitivity, 0, 2)];
 }
 
-void CopyNewestSamples(const AudioTap& tap, float* samples) {
+uint32_t CopyNewestSamples(const AudioTap& tap, float* samples) {
   const uint32_t w = tap.writeIndex.load();
   for (uint32_t i = 0; i < uint32_t(SpectrumSize); ++i)
     samples[i] =
         tap.ring[(w - uint32_t(SpectrumSize) + i) & (AudioTap::RingSize - 1)].load(std::memory_order_relaxed);
+  return w;
+}
+
+bool AllSamplesZero(const float* samples) {
+  return std::all_of(samples, samples + SpectrumSize, [](float v) { return v == 0.0f; });
+}
+
+bool StillSilent(const AudioTap& tap, TapSilence& silence) {
+  if (!silence.known)
+    return false;
+  const uint32_t w = tap.writeIndex.load();
+  silence.known = w - silence.upTo <= uint32_t(SpectrumSize); // unsigned: a count gone back is huge
+  for (uint32_t i = silence.upTo; silence.known && i != w; ++i)
+    silence.known = tap.ring[i & (AudioTap::RingSize - 1)].load(std::memory_order_relaxed) == 0.0f;
+  silence.upTo = w;
+  return silence.known;
 }
 
 bool IsTapFresh(const AudioTap& tap, int64_t now) {

@@ -28,8 +28,23 @@ int MeterTickOffset(double meterValue);
 double MeterValue(float level, int sensitivity);
 
 // Copies the tap's newest SpectrumSize samples, oldest first. Loads writeIndex before the samples,
-// so a block written meanwhile can only mix into the oldest ones.
-void CopyNewestSamples(const AudioTap& tap, float* samples);
+// so a block written meanwhile can only mix into the oldest ones. Returns the writeIndex loaded.
+uint32_t CopyNewestSamples(const AudioTap& tap, float* samples);
+// True when every one of the samples is zero (either sign): they transform to ten zero bands.
+bool AllSamplesZero(const float* samples);
+
+// What a silent tap allows the next look to skip: its newest SpectrumSize samples were all zero
+// up to write index `upTo`, so only the ones written since need reading. A block writes a slot
+// again only 4096 samples on, so while no more than SpectrumSize have come since, the window's
+// older samples are still the zeros that were read.
+struct TapSilence {
+  uint32_t upTo = 0;
+  bool known = false;
+};
+// True when the newest SpectrumSize samples are still all zero, reading only those written since
+// `silence.upTo`; false (and forgotten) when one of them is not, when more than SpectrumSize
+// came, or when the count went back. Loads writeIndex before the samples, as a copy does.
+bool StillSilent(const AudioTap& tap, TapSilence& silence);
 // True while the tap's last block ended less than SpectrumFreshNs before now (a time stamp later
 // than now counts as fresh; 0, no block yet, never does).
 bool IsTapFresh(const AudioTap& tap, int64_t now);

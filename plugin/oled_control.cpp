@@ -113,8 +113,14 @@ int64_t OledControl::NextDirtyTime() {
 }
 
 IRECT OledControl::PrepareDraw() {
-  engine->CopySnapshot(shown);
-  Refresh();
+  // The engine's snapshot changes only with its frame counter: while that stands, the copy held
+  // is the newest and its frame the one unpacked (a frame published meanwhile wakes the next
+  // round).
+  const bool kept = shownFromEngine && engine->FrameCounter() == lastFrame;
+  if (!kept)
+    engine->CopySnapshot(shown);
+  shownFromEngine = true;
+  Refresh(kept);
   prepared = true;
   const IRECT& r = GetRECT();
   IGraphics* g = GetUI();
@@ -136,6 +142,7 @@ IRECT OledControl::PrepareDraw() {
 void OledControl::Draw(IGraphics& g) {
   if (!prepared) {
     engine->CopySnapshot(shown);
+    shownFromEngine = true;
     Refresh();
   }
   Paint(g);
@@ -143,17 +150,19 @@ void OledControl::Draw(IGraphics& g) {
 
 void OledControl::DrawSnapshot(IGraphics& g, const DisplaySnapshot& snapshot) {
   shown = snapshot;
+  shownFromEngine = false;
   Refresh();
   Paint(g);
 }
 
-void OledControl::Refresh() {
+void OledControl::Refresh(bool snapshotKept) {
   lastFrame = shown.frameNumber;
   lastDrawTime = SteadyNanoseconds();
   // Unpacking depends on the frame alone: for the same frame only the rows the last overlay
   // wrote need it again. Rows outside `touched` are then as the image already shows them.
   Span touched{0, 128};
-  const bool sameFrame = unpackedValid && std::memcmp(shown.pixels, unpackedFrom, sizeof unpackedFrom) == 0;
+  const bool sameFrame =
+      unpackedValid && (snapshotKept || std::memcmp(shown.pixels, unpackedFrom, sizeof unpackedFrom) == 0);
   if (sameFrame)
     touched = OverlayRows(unpackedOverlayRow);
   else
@@ -289,10 +298,12 @@ OverlayShape OledControl::StepMeterOverlay() {
   processingAtOverlay = engine->ProcessingState(); // read before the taps
   float bands[SpectrumBands] = {};
   const bool fresh = tap && IsTapFresh(*tap, SteadyNanoseconds());
-  if (fresh) {
-    CopyNewestSamples(*tap, samples);
-    // Silence (a fresh tap with nothing playing) transforms to ten zero bands: skip the work.
-    if (!std::all_of(std::begin(samples), std::end(samples), [](float v) { return v == 0.0f; }))
+  // Silence (a fresh tap with nothing playing) transforms to ten zero bands: skip the work, and
+  // while it lasts look only at the samples that came since.
+  if (fresh && !StillSilent(*tap, silence)) {
+    const uint32_t copiedUpTo = CopyNewestSamples(*tap, samples);
+    silence = {copiedUpTo, AllSamplesZero(samples)};
+    if (!silence.known)
       ComputeSpectrum(fftWork, samples, tap->sampleRate.load(), bands);
   }
   bool anyFresh = false;

@@ -64,8 +64,8 @@ private:
     int first = 0, end = 0; // display rows or columns [first, end); empty when first == end
   };
   // Draw's steps up to the image from `shown`: unpack, overlay, refill the rows that changed
-  // (adding them to pendingRows).
-  void Refresh();
+  // (adding them to pendingRows). `snapshotKept`: `shown` is the snapshot the last Refresh saw.
+  void Refresh(bool snapshotKept = false);
   // All of DrawMeterOverlay but the drawing: reads the taps and the level, lets the peaks fall or
   // rise, and returns the shape to draw.
   OverlayShape StepMeterOverlay();
@@ -83,11 +83,13 @@ private:
   std::shared_ptr<EditorEngine> engine;
   AudioTap* tap;
   DisplaySnapshot shown;
+  bool shownFromEngine = false; // `shown` is the engine's snapshot numbered lastFrame
   int32_t lastFrame = 0;
   int64_t lastDrawTime = 0;
   uint8_t unpacked[128 * 128] = {};
   float fftWork[2 * SpectrumSize] = {}; // the transform's real parts, then its imaginary parts
   float samples[SpectrumSize] = {};
+  TapSilence silence; // the own tap's newest samples, known all zero up to a write index
   float peaks[SpectrumBands] = {};
   // The engine's processing state as the last overlay read it, and whether that overlay was at
   // rest: drawn with no instance processing, its own tap stale, no level and every bar at its

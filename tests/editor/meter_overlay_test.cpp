@@ -166,4 +166,55 @@ TEST(OverlayTap, FreshnessWindow) {
   EXPECT_TRUE(IsTapFresh(tap, now)) << "a later time stamp counts as fresh";
 }
 
+// The silence a look remembers lets the next one read only the samples written since; anything
+// it cannot vouch for (a sound among them, more than a window's worth, a count gone back) makes
+// it forget, so the caller copies the window as always.
+TEST(OverlayTap, StillSilentReadsOnlyWhatCameSinceAndForgetsAtAnythingElse) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* what;
+    uint32_t upTo;     // where the remembered silence ends
+    uint32_t writeNow; // the tap's count at the look
+    int soundAt;       // ring index given `sound` (-1: none)
+    float sound;
+    bool silent;
+  } cases[] = {
+      {"nothing came since", 5000, 5000, -1, 0.0f, true},
+      {"zeros came since", 5000, 6000, -1, 0.0f, true},
+      {"a whole window of zeros came", 5000, 5000 + 2048, -1, 0.0f, true},
+      {"negative zero is silence too", 5000, 5100, 5050 % 4096, -0.0f, true},
+      {"one sample of sound came", 5000, 6000, 5999 % 4096, 1e-30f, false},
+      {"the first new sample sounds", 5000, 5001, 5000 % 4096, -0.25f, false},
+      {"a not-a-number came", 5000, 5100, 5010 % 4096, nan, false},
+      {"before the silence's end nothing is read (a block writes there 4096 on)", 5000, 5100, 4999 % 4096,
+       0.5f, true},
+      {"more than a window came", 5000, 5000 + 2049, -1, 0.0f, false},
+      {"the count went back", 5000, 4000, -1, 0.0f, false},
+      {"the count wrapped", 0xFFFFFF00u, 0x100u, -1, 0.0f, true},
+      {"sound just past the wrap", 0xFFFFFF00u, 0x100u, 0x10, 0.5f, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AudioTap tap;
+    if (c.soundAt >= 0)
+      tap.ring[c.soundAt].store(c.sound);
+    tap.writeIndex.store(c.writeNow);
+    TapSilence silence{c.upTo, true};
+    EXPECT_EQ(StillSilent(tap, silence), c.silent);
+    EXPECT_EQ(silence.known, c.silent);
+    if (c.silent) {
+      EXPECT_EQ(silence.upTo, c.writeNow) << "the next look starts where this one ended";
+    }
+    // What the look vouches for is what a copy of the window shows.
+    std::vector<float> samples(SpectrumSize);
+    CopyNewestSamples(tap, samples.data());
+    if (c.silent && c.soundAt < 0) {
+      EXPECT_TRUE(AllSamplesZero(samples.data()));
+    }
+  }
+  AudioTap tap;
+  TapSilence unknown;
+  EXPECT_FALSE(StillSilent(tap, unknown)) << "no silence known yet: the window must be copied";
+}
+
 } // namespace

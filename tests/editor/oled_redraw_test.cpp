@@ -310,4 +310,93 @@ TEST_F(OledRedrawTest, TheOverlayAtRestWaitsForAnInstanceToProcessAndShowsWhatIt
   EXPECT_NE(shown.oled->NextDirtyTime(), IControl::NoDeadline);
 }
 
+// A tap that is fresh but silent: the refreshes between frames keep the frame they hold and read
+// only the samples that came since the last look. Every draw still shows what a copy of the
+// newest 2048 samples and its transform give: a sound the moment it arrives, its bars while it
+// is in the window, and silence again once it has left.
+TEST_F(OledRedrawTest, RefreshesOfASilentTapShowWhatACopyOfItsNewestSamplesWould) {
+  zib::AudioTap tap;
+  tap.sampleRate.store(48000.0f);
+  uint32_t w = 3 * zib::AudioTap::RingSize; // well past the start, as after a while of playing
+  tap.writeIndex.store(w);
+  // A block as the audio path writes it: samples, then the count, then the time.
+  // From frame `soundFrom` on, the block carries a tone of amplitude `sound`.
+  const auto block = [&](int frames, float sound = 0.0f, int soundFrom = 0) {
+    for (int i = 0; i < frames; ++i, ++w)
+      tap.ring[w % zib::AudioTap::RingSize].store(i >= soundFrom ? sound * std::sin(0.2f * float(i)) : 0.0f,
+                                                  std::memory_order_relaxed);
+    tap.writeIndex.store(w);
+    tap.time.store(zib::SteadyNanoseconds());
+  };
+  DisplaySnapshot& s = engine->recorded.snapshot;
+  s.pixels[77] = 0x3c;
+  s.overlayRow = 19;
+  engine->StartProcessing();
+  engine->recorded.anyFresh = true;
+  DisplayUnderTest shown(engine, 1.0f, &tap);
+  engine->PublishFrame();
+  float peaks[zib::SpectrumBands] = {}; // the literal algorithm's
+  int draws = 0;
+  // One draw, a new frame or a refresh of the one held, checked texel for texel against the
+  // literal overlay: a copy of the newest samples and its transform, silent or not.
+  const auto draw = [&](bool newFrame) {
+    if (newFrame)
+      engine->PublishFrame();
+    else
+      shown.oled->SetDirty(); // as the 33 ms refresh makes it
+    shown.Paint();
+    float samples[zib::SpectrumSize], work[2 * zib::SpectrumSize], bands[zib::SpectrumBands];
+    for (uint32_t i = 0; i < uint32_t(zib::SpectrumSize); ++i)
+      samples[i] = tap.ring[(w - zib::SpectrumSize + i) % zib::AudioTap::RingSize].load();
+    zib::ComputeSpectrum(work, samples, 48000.0f, bands);
+    ++draws;
+    return std::memcmp(
+               shown.oled->GetImage(),
+               LiteralTexels(s, bands, peaks, engine->recorded.peakLevel, engine->SensitivityMirror()).data(),
+               512 * 512 * 4) == 0;
+  };
+  ASSERT_TRUE(draw(false));
+  for (int i = 0; i < 6; ++i) { // silence, block after block, and a frame now and then
+    block(256);
+    ASSERT_TRUE(draw(i == 3)) << "silent draw " << draws;
+  }
+  EXPECT_EQ(*std::max_element(std::begin(peaks), std::end(peaks)), 0.0f);
+  block(256, 0.8f, 100); // a tone starts within the newest block
+  ASSERT_TRUE(draw(false)) << "the tone's draw";
+  EXPECT_GT(*std::max_element(std::begin(peaks), std::end(peaks)), 0.0f) << "the bars rise at once";
+  // Silent blocks after it: the tone stays in the window for 2048 samples, then leaves.
+  for (int i = 0; i < 12; ++i) {
+    block(256);
+    ASSERT_TRUE(draw(false)) << "draw " << draws << " after the tone";
+  }
+  // A sound that a long gap between two looks carries in and out again: more than a window came.
+  block(1000, 0.5f, 10);
+  block(2000);
+  ASSERT_TRUE(draw(false)) << "after the gap";
+  block(300, 0.5f, 299);
+  ASSERT_TRUE(draw(false)) << "a sound in the newest sample alone";
+  for (int i = 0; i < 20; ++i) { // the peaks fall back to the dots as the window empties
+    block(256);
+    ASSERT_TRUE(draw(i % 7 == 0)) << "draw " << draws;
+  }
+  EXPECT_EQ(*std::max_element(std::begin(peaks), std::end(peaks)), 0.0f) << "all bars back at their dots";
+}
+
+// A snapshot drawn from outside the engine is no copy of the engine's: the next draw copies the
+// engine's snapshot again even though the frame counter did not move.
+TEST_F(OledRedrawTest, ADrawnSnapshotIsReplacedByTheEnginesAtTheNextDraw) {
+  DisplaySnapshot& s = engine->recorded.snapshot;
+  s.pixels[500] = 0xff;
+  engine->PublishFrame();
+  DisplayUnderTest shown(engine, 1.0f);
+  ASSERT_TRUE(shown.Paint());
+  DisplaySnapshot other = s; // same number, other pixels
+  other.pixels[900] = 0x0f;
+  shown.oled->DrawSnapshot(*shown.g, other);
+  EXPECT_EQ(0, std::memcmp(shown.oled->GetImage(), LiteralTexels(other, 0.0f, 0).data(), 512 * 512 * 4));
+  shown.oled->SetDirty();
+  shown.Paint();
+  EXPECT_EQ(0, std::memcmp(shown.oled->GetImage(), LiteralTexels(s, 0.0f, 0).data(), 512 * 512 * 4));
+}
+
 } // namespace
