@@ -8,7 +8,9 @@
 # CPU time comes from the scheduler's own count (/proc/PID/task/TID/schedstat, nanoseconds), not
 # from 100 Hz ticks. Beside it, in the jack and sine states, the same figures of an anchor
 # measured in the same run: the process thread of a bare JACK client (jack_simple_client; in the
-# jack state one that is not connected to Zib), the least any JACK client costs on this machine.
+# jack state one that is not connected to Zib), the least any JACK client costs on this machine;
+# and a bare thread that only waits 33 ms at a time as the UI thread does between two refreshes
+# of the overlay (bench/editor/wake_floor), the least a UI thread with that cadence costs here.
 # Each state runs REPEATS times (3), the states taking turns, and a summary gives the spread
 # (lowest, median, highest) of the whole process, of the UI thread (the main thread) and of the
 # anchor. The machine may be shared: read the spread, not one figure. Not a test; run by hand:
@@ -23,6 +25,7 @@ seconds="${SECONDS_PER_RUN:-20}"
 states="${STATES:-jack noio sine}" # a subset, e.g. STATES=noio
 settle="${SETTLE_SECONDS:-10}" # start-up, the intro screens, the overlay's bars rising
 app="$(cd "$build" && pwd)/zib-app"
+floor_program="$(cd "$build" && pwd)/bench/editor/wake_floor" # optional: without it no floor
 [ -x "$app" ] || { echo "no zib-app in $build" >&2; exit 1; }
 for tool in Xvfb jackd jack_simple_client jack_connect jack_lsp xdotool; do
   command -v "$tool" >/dev/null || { echo "missing $tool" >&2; exit 1; }
@@ -101,8 +104,8 @@ stop_sine() {
   sine_pid=""
 }
 
-# run STATE N: one measured run; appends "state whole ui uiwakes anchor anchorwakes" to
-# $work/summary (anchor figures "-" in the noio state).
+# run STATE N: one measured run; appends "state whole ui uiwakes anchor anchorwakes floor
+# floorwakes" to $work/summary (anchor and floor figures "-" in the noio state).
 run() {
   local state="$1" n="$2" home="$work/$1-$2"
   mkdir -p "$home/data/Brimvale/Zib" "$home/config/Zib" "$home/run"
@@ -115,6 +118,12 @@ run() {
   [ "$state" != noio ] && start_jack
   [ "$state" = sine ] && start_sine
   [ "$state" = jack ] && start_sine zibanchor
+  local floor_pid=""
+  if [ "$state" != noio ] && [ -x "$floor_program" ]; then
+    "$floor_program" &
+    floor_pid=$!
+    pids+=("$floor_pid")
+  fi
   HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home/run" \
     TMPDIR="$home/run" "$app" "${args[@]}" >"$home/app.log" 2>&1 &
   local pid=$!
@@ -138,10 +147,13 @@ run() {
   snapshot "$pid" >"$home/before"
   p0="$(process_ticks "$pid")"
   [ -n "$atid" ] && a0="$(anchor_line "$anchor" "$atid")"
+  local f0="" f1=""
+  [ -n "$floor_pid" ] && f0="$(anchor_line "$floor_pid" "$floor_pid")"
   sleep "$seconds"
   snapshot "$pid" >"$home/after"
   p1="$(process_ticks "$pid")"
   [ -n "$atid" ] && a1="$(anchor_line "$anchor" "$atid")"
+  [ -n "$floor_pid" ] && f1="$(anchor_line "$floor_pid" "$floor_pid")"
   if [ -n "$shots" ] && command -v xwd >/dev/null && command -v convert >/dev/null; then
     mkdir -p "$shots"
     xwd -id "$win" -silent >"$home/shot.xwd" && convert "$home/shot.xwd" "$shots/editor_$state-$n.png" || true
@@ -149,8 +161,9 @@ run() {
   kill -INT "$pid"
   wait "$pid" 2>/dev/null || true
   [ "$state" != noio ] && stop_sine
+  [ -n "$floor_pid" ] && { kill "$floor_pid" 2>/dev/null || true; wait "$floor_pid" 2>/dev/null || true; }
   echo "== $state, run $n: $seconds s"
-  awk -v s="$seconds" -v state="$state" -v a0="$a0" -v a1="$a1" -v out="$work/summary" \
+  awk -v s="$seconds" -v state="$state" -v a0="$a0" -v a1="$a1" -v f0="$f0" -v f1="$f1" -v out="$work/summary" \
     -v ticks=$((p1 - p0)) -v hz="$ticks_per_second" '
     FNR == NR { ns[$1] = $2; sw[$1] = $3; next }
     {
@@ -167,7 +180,13 @@ run() {
         anchor = sprintf("%.3f", 100 * (e[1] - b[1]) / 1e9 / s); anchorw = sprintf("%.1f", (e[2] - b[2]) / s)
         printf "   %-16s %12s %6.2f %% of a core  %7.1f wake-ups/s  (a bare JACK client'"'"'s process thread)\n", "anchor", "", anchor, anchorw
       }
-      printf "%s %.3f %.3f %.1f %s %s\n", state, total, ui, uiw, anchor, anchorw >> out
+      floor = "-"; floorw = "-"
+      if (f0 != "") {
+        split(f0, b); split(f1, e)
+        floor = sprintf("%.3f", 100 * (e[1] - b[1]) / 1e9 / s); floorw = sprintf("%.1f", (e[2] - b[2]) / s)
+        printf "   %-16s %12s %6.2f %% of a core  %7.1f wake-ups/s  (a bare thread waiting 33 ms at a time)\n", "wake floor", "", floor, floorw
+      }
+      printf "%s %.3f %.3f %.1f %s %s %s %s\n", state, total, ui, uiw, anchor, anchorw, floor, floorw >> out
     }' "$home/before" "$home/after"
 }
 
@@ -179,13 +198,13 @@ done
 
 echo "== summary over $repeats runs of $seconds s: lowest / median / highest"
 for state in $states; do
-  for column in 2 3 4 5 6; do
+  for column in 2 3 4 5 6 7 8; do
     awk -v st="$state" -v c="$column" '$1 == st && $c != "-" { print $c }' "$work/summary" | sort -g |
       awk -v st="$state" -v c="$column" '
         { v[NR] = $1 }
         END {
           if (NR == 0) exit
-          label = c == 2 ? "whole process %" : c == 3 ? "UI thread %" : c == 4 ? "UI wake-ups/s" : c == 5 ? "anchor %" : "anchor wakes/s"
+          label = c == 2 ? "whole process %" : c == 3 ? "UI thread %" : c == 4 ? "UI wake-ups/s" : c == 5 ? "anchor %" : c == 6 ? "anchor wakes/s" : c == 7 ? "wake floor %" : "floor wakes/s"
           printf "   %-5s %-16s %7.2f / %7.2f / %7.2f\n", st, label, v[1], v[int((NR + 1) / 2)], v[NR]
         }'
   done
