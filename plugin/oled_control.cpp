@@ -271,7 +271,8 @@ OledControl::Span OledControl::FillImage(bool onlyChangedRows, Span rows, Span& 
     }
     filled.end = y + 1;
     columns = {std::min(columns.first, x0), std::max(columns.end, x1)};
-    for (int x = 0; x < 128; ++x) {
+    // Texels outside the changed columns already show these pixels.
+    for (int x = x0; x < x1; ++x) {
       uint32_t* in = inner + x * TexelsPerPixel;
       uint32_t* la = last + x * TexelsPerPixel;
       if (row[x]) {
@@ -283,11 +284,14 @@ OledControl::Span OledControl::FillImage(bool onlyChangedRows, Span rows, Span& 
         la[0] = la[1] = la[2] = la[3] = unlit;
       }
     }
-    uint8_t* dest = image.get() + static_cast<size_t>(y) * TexelsPerPixel * ImageRowBytes;
-    std::memcpy(dest, inner, ImageRowBytes);
-    std::memcpy(dest + ImageRowBytes, inner, ImageRowBytes);
-    std::memcpy(dest + 2 * ImageRowBytes, inner, ImageRowBytes);
-    std::memcpy(dest + 3 * ImageRowBytes, last, ImageRowBytes);
+    const size_t offset = static_cast<size_t>(x0) * TexelsPerPixel * 4,
+                 bytes = static_cast<size_t>(x1 - x0) * TexelsPerPixel * 4;
+    uint8_t* dest = image.get() + static_cast<size_t>(y) * TexelsPerPixel * ImageRowBytes + offset;
+    const uint8_t* innerBytes = reinterpret_cast<const uint8_t*>(inner) + offset;
+    std::memcpy(dest, innerBytes, bytes);
+    std::memcpy(dest + ImageRowBytes, innerBytes, bytes);
+    std::memcpy(dest + 2 * ImageRowBytes, innerBytes, bytes);
+    std::memcpy(dest + 3 * ImageRowBytes, reinterpret_cast<const uint8_t*>(last) + offset, bytes);
   }
   return filled;
 }
