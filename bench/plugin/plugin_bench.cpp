@@ -1,11 +1,16 @@
 // The audio path per block and the display control's draw.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
+#include <chrono>
 #include <cmath>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "framework/igraphics/igraphics.h"
+
 #include "plugin/editor_layout.h"
 #include "plugin/oled_control.h"
 #include "plugin/zib_plugin.h"
@@ -115,5 +120,44 @@ void BM_DisplayRepaint(benchmark::State& state) {
   delegate.CloseEditor();
 }
 BENCHMARK(BM_DisplayRepaint)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
+
+// One refresh of the whole editor while the overlay is due and nothing changes (a fresh, silent
+// tap, the same frame), as the window's loop runs it 30 times a second while a stream plays: the
+// repaint that finds nothing to paint and the next deadline. Between two rounds the thread sleeps
+// 34 ms, so each round finds its caches as the real loop does; the time is the thread's CPU time
+// of the round alone.
+void BM_IdleRefresh(benchmark::State& state) {
+  auto engine = std::make_shared<zib::test::FakeEditorEngine>();
+  zib::test::PedalDelegate delegate;
+  iplug::igraphics::IGraphics* g = delegate.OpenEditor();
+  zib::AudioTap tap;
+  zib::LayoutEditor(*g, engine, &tap);
+  engine->recorded.snapshot.overlayRow = 19;
+  engine->StartProcessing();
+  engine->recorded.anyFresh = true;
+  engine->PublishFrame();
+  std::vector<iplug::igraphics::PixelRect> painted;
+  uint32_t w = 0;
+  const auto cpu = [] {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+  };
+  for (auto _ : state) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(34));
+    for (int i = 0; i < 1600; ++i, ++w) // a silent block or two, as the audio thread writes them
+      tap.ring[w % zib::AudioTap::RingSize].store(0.0f, std::memory_order_relaxed);
+    tap.writeIndex.store(w);
+    tap.time.store(zib::SteadyNanoseconds());
+    const double start = cpu();
+    painted.clear();
+    g->PaintDirty(painted);
+    benchmark::DoNotOptimize(g->NextDirtyTime());
+    state.SetIterationTime(cpu() - start);
+    state.counters["rects painted"] += static_cast<double>(painted.size()); // the first round only
+  }
+  delegate.CloseEditor();
+}
+BENCHMARK(BM_IdleRefresh)->UseManualTime()->Iterations(150)->Unit(benchmark::kMicrosecond);
 
 } // namespace
