@@ -112,7 +112,7 @@ int64_t OledControl::NextDirtyTime() {
   return lastDrawTime + OverlayRefreshNs;
 }
 
-IRECT OledControl::PrepareDraw() {
+bool OledControl::TakeNewestSnapshot() {
   // The engine's snapshot changes only with its frame counter: while that stands, the copy held
   // is the newest and its frame the one unpacked (a frame published meanwhile wakes the next
   // round).
@@ -120,7 +120,11 @@ IRECT OledControl::PrepareDraw() {
   if (!kept)
     engine->CopySnapshot(shown);
   shownFromEngine = true;
-  Refresh(kept);
+  return kept;
+}
+
+IRECT OledControl::PrepareDraw() {
+  Refresh(TakeNewestSnapshot());
   prepared = true;
   const IRECT& r = GetRECT();
   IGraphics* g = GetUI();
@@ -140,11 +144,8 @@ IRECT OledControl::PrepareDraw() {
 }
 
 void OledControl::Draw(IGraphics& g) {
-  if (!prepared) {
-    engine->CopySnapshot(shown);
-    shownFromEngine = true;
-    Refresh();
-  }
+  if (!prepared)
+    Refresh(TakeNewestSnapshot());
   Paint(g);
 }
 

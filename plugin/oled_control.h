@@ -63,6 +63,8 @@ private:
   struct Span {
     int first = 0, end = 0; // display rows or columns [first, end); empty when first == end
   };
+  // Brings `shown` to the engine's newest snapshot; true when the copy held already was it.
+  bool TakeNewestSnapshot();
   // Draw's steps up to the image from `shown`: unpack, overlay, refill the rows that changed
   // (adding them to pendingRows). `snapshotKept`: `shown` is the snapshot the last Refresh saw.
   void Refresh(bool snapshotKept = false);

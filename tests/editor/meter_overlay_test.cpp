@@ -205,12 +205,11 @@ TEST(OverlayTap, StillSilentReadsOnlyWhatCameSinceAndForgetsAtAnythingElse) {
     if (c.silent) {
       EXPECT_EQ(silence.upTo, c.writeNow) << "the next look starts where this one ended";
     }
-    // What the look vouches for is what a copy of the window shows.
+    // Every sound of the table lies in the window: a copy of it is silent exactly when that
+    // sound is a zero of either sign.
     std::vector<float> samples(SpectrumSize);
     CopyNewestSamples(tap, samples.data());
-    if (c.silent && c.soundAt < 0) {
-      EXPECT_TRUE(AllSamplesZero(samples.data()));
-    }
+    EXPECT_EQ(AllSamplesZero(samples.data()), c.soundAt < 0 || c.sound == 0.0f);
   }
   AudioTap tap;
   TapSilence unknown;
